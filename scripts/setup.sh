@@ -1,0 +1,23 @@
+#!/bin/sh
+# Installs every Debian package the project needs to build, test and benchmark.
+set -eu
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+PACKAGES="build-essential cmake ninja-build pkg-config git
+ zlib1g-dev libssl-dev libpcre2-dev libutf8proc-dev libcurl4-openssl-dev
+ libgmime-3.0-dev libpugixml-dev libacl1-dev libattr1-dev libxcb1-dev
+ qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev gettext
+ libgtest-dev libgmock-dev libbenchmark-dev
+ clang libclang-rt-14-dev
+ zip unzip p7zip-full pigz gzip python3 python3-aiosmtpd faketime xvfb xauth
+ poppler-utils systemd attr acl hyperfine"
+export DEBIAN_FRONTEND=noninteractive
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  $SUDO apt-get update -qq
+  # shellcheck disable=SC2086
+  $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
