@@ -1,0 +1,21 @@
+#pragma once
+// The help pages: HTML files in the folder "help" beside the program.
+//   <ProgramDir>help/ave-help.html   contents page
+//   <ProgramDir>help/<topic>          topic pages, e.g. "av-starter.html"
+// The contents page name is itself translatable, so a translation may point
+// to its own folder ("help/de/ave-help.html"), which then holds its own
+// topic pages; a topic missing there is taken from the default folder.
+#include <string>
+
+inline constexpr const char* DefaultHelpFile = "help/ave-help.html";
+
+// ProgramDir + the translated contents page when that exists, else
+// ProgramDir + DefaultHelpFile.
+std::string HelpFilePath();
+
+// file:// URL of a topic ("page.html" or "page.html#anchor"); of the
+// contents page when Topic is empty. Empty when the page does not exist.
+std::string HelpTopicUrl(const std::string& Topic);
+
+// "Help is not available on this system!", translated.
+std::string HelpNotAvailableText();

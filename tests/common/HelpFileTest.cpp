@@ -1,0 +1,30 @@
+#include "common/HelpFile.h"
+#include "common/ProcessValues.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(HelpFile, PagesBesideTheProgram) {
+  ScopedTempDir dir;
+  const std::string saved = ProgramDir;
+  ProgramDir = dir.Path() + "/my prog/";
+  const std::string help = ProgramDir + "help/";
+
+  // Nothing installed: the default name, but no page to open.
+  EXPECT_EQ(HelpFilePath(), help + "ave-help.html");
+  EXPECT_EQ(HelpTopicUrl(""), "");
+  EXPECT_EQ(HelpTopicUrl("av-starter.html"), "");
+
+  std::filesystem::create_directories(help);
+  WriteFileBytes(help + "ave-help.html", "<html></html>");
+  WriteFileBytes(help + "av-sched.html", "<html></html>");
+  const std::string base = "file://" + dir.Path() + "/my%20prog/help/";
+  EXPECT_EQ(HelpTopicUrl(""), base + "ave-help.html");
+  EXPECT_EQ(HelpTopicUrl("av-sched.html#daily"), base + "av-sched.html#daily");
+  EXPECT_EQ(HelpTopicUrl("av-starter.html"), "");
+  EXPECT_EQ(HelpTopicUrl("../ave-help.html"), "");  // topics are page names only
+  EXPECT_EQ(HelpNotAvailableText(), "Help is not available on this system!");
+  ProgramDir = saved;
+}
