@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -16,6 +17,7 @@ const char* const kCipherNames[3] = {"AES-128-ECB", "AES-192-ECB", "AES-256-ECB"
 TFCryptContext::TFCryptContext() : FAes(EVP_CIPHER_CTX_new()) {
   if (!FAes) throw Exception("Out of memory for the AES context");
   std::memset(FKeyStream, 0, sizeof FKeyStream);
+  std::memset(FCounters, 0, sizeof FCounters);
 }
 
 TFCryptContext::~TFCryptContext() {
@@ -26,6 +28,7 @@ TFCryptContext::~TFCryptContext() {
 
 void TFCryptContext::Wipe() {
   OPENSSL_cleanse(FKeyStream, sizeof FKeyStream);
+  OPENSSL_cleanse(FCounters, sizeof FCounters);
   FMacKey.Wipe();
   FMac.Wipe();
   FKsLen = FKsPos = 0;
@@ -54,18 +57,22 @@ void TFCryptContext::Init(int Mode, const THmacSha1Key& Password, const uint8_t*
   FKsLen = FKsPos = 0;
 }
 
-// Makes the keystream for at least min(Wanted, batch) more bytes.
+// Makes the keystream for at least min(Wanted, batch) more bytes. Bytes 8-15
+// of every counter block stay zero, so only the low halves are rewritten.
 void TFCryptContext::Refill(size_t Wanted) {
   size_t blocks = std::min(kBatchBlocks, (Wanted + 15) / 16);
-  for (size_t i = 0; i < blocks; ++i) {
+  uint8_t* b = FCounters;
+  for (size_t i = 0; i < blocks; ++i, b += 16) {
     uint64_t ctr = ++FCounter;
-    uint8_t* b = FKeyStream + 16 * i;
-    for (int k = 0; k < 8; ++k) b[k] = static_cast<uint8_t>(ctr >> (8 * k));
-    std::memset(b + 8, 0, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(b, &ctr, 8);
+    } else {
+      for (int k = 0; k < 8; ++k) b[k] = static_cast<uint8_t>(ctr >> (8 * k));
+    }
   }
   int outLen = 0;
   const int len = static_cast<int>(blocks * 16);
-  if (EVP_EncryptUpdate(FAes, FKeyStream, &outLen, FKeyStream, len) != 1 || outLen != len)
+  if (EVP_EncryptUpdate(FAes, FKeyStream, &outLen, FCounters, len) != 1 || outLen != len)
     throw Exception("AES encryption failed");
   FKsLen = blocks * 16;
   FKsPos = 0;

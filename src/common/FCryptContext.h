@@ -50,5 +50,6 @@ private:
   size_t FKsPos = 0;  // next unused keystream byte
   THmacSha1Key FMacKey;
   THmacSha1 FMac;
+  alignas(64) uint8_t FCounters[kBatchBlocks * 16];
   alignas(64) uint8_t FKeyStream[kBatchBlocks * 16];
 };

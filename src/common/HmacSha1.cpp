@@ -6,6 +6,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -13,10 +14,14 @@ namespace {
 constexpr size_t kBlock = 64;
 
 inline void PutBE32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  std::memcpy(p, &v, 4);
+}
+
+// The five state words as the big-endian start of a message block.
+inline void PutWords(uint8_t* p, const uint32_t h[5]) {
+  PutBE32(p, h[0]); PutBE32(p + 4, h[1]); PutBE32(p + 8, h[2]); PutBE32(p + 12, h[3]);
+  PutBE32(p + 16, h[4]);
 }
 
 inline void GetState(const SHA_CTX& c, uint32_t h[5]) {
@@ -100,15 +105,15 @@ void Pbkdf2HmacSha1(const THmacSha1Key& Password, const uint8_t* Salt, size_t Sa
     std::memcpy(t, u, sizeof t);
 
     for (unsigned i = 1; i < Iterations; ++i) {
-      for (int w = 0; w < 5; ++w) PutBE32(block + 4 * w, u[w]);
+      PutWords(block, u);
       SetState(ctx, ipad);
       SHA1_Transform(&ctx, block);
       GetState(ctx, u);
-      for (int w = 0; w < 5; ++w) PutBE32(block + 4 * w, u[w]);
+      PutWords(block, u);
       SetState(ctx, opad);
       SHA1_Transform(&ctx, block);
       GetState(ctx, u);
-      for (int w = 0; w < 5; ++w) t[w] ^= u[w];
+      t[0] ^= u[0]; t[1] ^= u[1]; t[2] ^= u[2]; t[3] ^= u[3]; t[4] ^= u[4];
     }
 
     size_t n = std::min(OutLen, SHA1_DIGEST_SIZE);
