@@ -131,6 +131,8 @@ FILETIME DateTimeToFileTime(TDateTime dt) {
   return DateTimeToFileTimeRaw(dt, ft) ? ft : 0;
 }
 
+bool TryDateTimeToFileTime(TDateTime dt, FILETIME& ft) { return DateTimeToFileTimeRaw(dt, ft); }
+
 FILETIME LocalDateTimeToFileTime(TDateTime dt) {
   FILETIME local, utc;
   if (!DateTimeToFileTimeRaw(dt, local) || !LocalFileTimeToFileTime(local, utc)) return 0;

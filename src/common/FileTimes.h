@@ -39,6 +39,8 @@ bool FileTimeToDateTime(FILETIME ft, TDateTime& dt);
 bool FileTimeToLocalDateTime(FILETIME ft, TDateTime& dt);
 // No zone conversion; 0 for a value before 1601 or not a number.
 FILETIME DateTimeToFileTime(TDateTime dt);
+// The same; false when the value cannot be converted.
+bool TryDateTimeToFileTime(TDateTime dt, FILETIME& ft);
 // Local TDateTime to a UTC FILETIME; 0 if it cannot be converted.
 FILETIME LocalDateTimeToFileTime(TDateTime dt);
 // UTC FILETIME to the local FILETIME of the same moment and back; false if
