@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the file-layer units; not part of their interface.
+// The two path helpers stand in for JoinPath and ExtractFileName of
+// PathUtils until that unit is available here.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,10 +17,6 @@ inline std::string LayerJoinPath(std::string_view dir, std::string_view name) {
 
 inline std::string LayerFileName(std::string_view path) {
   return std::filesystem::path(path).filename().string();
-}
-
-inline std::string LayerParentPath(std::string_view path) {
-  return std::filesystem::path(path).parent_path().string();
 }
 
 // What the attribute functions know of an entry.
