@@ -114,33 +114,36 @@ int TExtFileStream::Write(const void* buffer, size_t count, ssize_t& writeCount)
   return ERROR_SUCCESS;
 }
 
-ssize_t TExtFileStream::Read(void* buffer, size_t count) noexcept {
+int64_t TExtFileStream::Read(void* buffer, int64_t count) {
   ssize_t n;
-  Read(buffer, count, n);
+  const int code = count < 0 ? ERROR_INVALID_PARAMETER : Read(buffer, static_cast<size_t>(count), n);
+  if (code != ERROR_SUCCESS)
+    throw EExtFileStreamError::CreateResFmt(N_("Error reading from \"%s\""), {FFileName}, code);
   return n;
 }
 
-ssize_t TExtFileStream::Write(const void* buffer, size_t count) noexcept {
+int64_t TExtFileStream::Write(const void* buffer, int64_t count) {
   ssize_t n;
-  Write(buffer, count, n);
+  const int code = count < 0 ? ERROR_INVALID_PARAMETER : Write(buffer, static_cast<size_t>(count), n);
+  if (code != ERROR_SUCCESS)
+    throw EExtFileStreamError::CreateResFmt(N_("Error writing to \"%s\""), {FFileName}, code);
   return n;
 }
 
-int64_t TExtFileStream::Seek(int64_t offset, int origin) noexcept {
-  if (FHandle < 0) return -1;
+int64_t TExtFileStream::Seek(int64_t offset, int origin) {
   const int whence = origin == soCurrent ? SEEK_CUR : origin == soEnd ? SEEK_END : SEEK_SET;
-  return ::lseek(FHandle, offset, whence);
+  const off_t pos = FHandle < 0 ? -1 : ::lseek(FHandle, offset, whence);
+  if (pos < 0) {
+    const int code = FHandle < 0 ? ERROR_INVALID_HANDLE : LastWinError();
+    throw EExtFileStreamError::CreateResFmt(N_("Error reading from \"%s\""), {FFileName}, code);
+  }
+  return pos;
 }
 
-int64_t TExtFileStream::Size() const noexcept {
+int64_t TExtFileStream::Size() {
   struct stat st;
   if (FHandle < 0 || fstat(FHandle, &st) != 0) return -1;
   return st.st_size;
-}
-
-int64_t TExtFileStream::Position() const noexcept {
-  if (FHandle < 0) return -1;
-  return ::lseek(FHandle, 0, SEEK_CUR);
 }
 
 int TExtFileStream::SetSize(int64_t size) noexcept {

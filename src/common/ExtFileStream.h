@@ -3,6 +3,7 @@
 // classes of the file layer.
 #include "Exceptions.h"
 #include "SafeFormat.h"
+#include "Stream.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -35,21 +36,16 @@ inline constexpr uint16_t fmShareDenyWrite = 0x0020;
 inline constexpr uint16_t fmShareDenyNone = 0x0040;
 inline constexpr uint16_t fmCreate = 0xFF00;
 
-// Seek origins.
-inline constexpr int soBeginning = 0;
-inline constexpr int soCurrent = 1;
-inline constexpr int soEnd = 2;
-
 // Stream over a file descriptor. Share modes are accepted but cannot be
 // enforced on Linux (there are no mandatory file locks); they are ignored.
-class TExtFileStream {
+class TExtFileStream : public TStream {
 public:
   // Opens an existing file with Mode, or creates / truncates it when all
   // bits of fmCreate are set (the file is then open for reading and
   // writing). Rights are the permission bits of a created file (umask
   // applies; 0 means 0666). Raises EExtFileStreamError on failure.
   TExtFileStream(const std::string& fileName, uint16_t mode, unsigned rights = 0666);
-  ~TExtFileStream();
+  ~TExtFileStream() override;
   TExtFileStream(const TExtFileStream&) = delete;
   TExtFileStream& operator=(const TExtFileStream&) = delete;
 
@@ -60,15 +56,13 @@ public:
   int Read(void* buffer, size_t count, ssize_t& readCount) noexcept;
   int Write(const void* buffer, size_t count, ssize_t& writeCount) noexcept;
 
-  // Plain forms: the byte count, -1 on failure.
-  ssize_t Read(void* buffer, size_t count) noexcept;
-  ssize_t Write(const void* buffer, size_t count) noexcept;
-
-  // New position, -1 on failure.
-  int64_t Seek(int64_t offset, int origin) noexcept;
-  int64_t Size() const noexcept;  // -1 on failure
-  int64_t Position() const noexcept;
-  void SetPosition(int64_t pos) noexcept { Seek(pos, soBeginning); }
+  // Stream forms: the byte count; a failure raises EExtFileStreamError with
+  // the Windows error code.
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  // New position; raises EExtFileStreamError on failure.
+  int64_t Seek(int64_t offset, int origin) override;
+  int64_t Size() override;  // -1 on failure
   // Truncates or extends the file; 0 or a Windows error code.
   int SetSize(int64_t size) noexcept;
 

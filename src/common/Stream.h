@@ -10,11 +10,6 @@
 #include <string>
 #include <vector>
 
-class EStreamError : public Exception {
-public:
-  using Exception::Exception;
-};
-
 enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
 
 class TStream {

@@ -101,7 +101,12 @@ TEST(ExtFileStream, ClosedStreamReportsInvalidHandle) {
   n = 0;
   EXPECT_EQ(s.Write(buf, 4, n), ERROR_INVALID_HANDLE);
   EXPECT_EQ(n, -1);
-  EXPECT_EQ(s.Read(buf, 4), -1);
+  try {
+    s.Read(buf, int64_t{4});
+    ADD_FAILURE() << "read on a closed stream must raise";
+  } catch (const EExtFileStreamError& e) {
+    EXPECT_EQ(e.ErrorCode, ERROR_INVALID_HANDLE);
+  }
   EXPECT_EQ(s.Size(), -1);
-  EXPECT_EQ(s.Seek(0, soBeginning), -1);
+  EXPECT_THROW(s.Seek(0, soBeginning), EStreamError);
 }
