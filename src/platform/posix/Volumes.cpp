@@ -22,8 +22,8 @@ std::string UnescapeOctal(const std::string& s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && s.size() - i >= 4 && s[i + 1] >= '0' && s[i + 1] <= '3' && s[i + 2] >= '0' && s[i + 2] <= '7' && s[i + 3] >= '0' &&
-        s[i + 3] <= '7') {
+    auto oct = [&](size_t k, char max) { return s[k] >= '0' && s[k] <= max; };
+    if (s[i] == '\\' && s.size() - i >= 4 && oct(i + 1, '3') && oct(i + 2, '7') && oct(i + 3, '7')) {
       out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
       i += 3;
     } else {
@@ -254,7 +254,10 @@ bool IsRemovablePath(const std::string& path, const TVolumeSources& src) {
   // By device number first; btrfs and other anonymous numbers (major 0)
   // have no block entry, so then by the device node's name.
   fs::path dir;
-  if (m->Major != 0) dir = fs::canonical(sys / "dev" / "block" / (std::to_string(m->Major) + ":" + std::to_string(m->Minor)), ec);
+  if (m->Major != 0) {
+    const std::string number = std::to_string(m->Major) + ":" + std::to_string(m->Minor);
+    dir = fs::canonical(sys / "dev" / "block" / number, ec);
+  }
   if (dir.empty() || ec) {
     dir.clear();
     if (!m->Device.empty() && m->Device[0] == '/') {
