@@ -3,7 +3,8 @@
 // ($XDG_CONFIG_HOME/Arcavo6/registry.ini), one for the machine
 // ($ARCAVO_SYSCONFDIR/registry.ini, default /etc/Arcavo6). A key path such as
 // "Software\Arcavo6" is a section name; key and value names compare without
-// regard to case. Integers are stored as decimal text.
+// regard to case. Integers are stored as decimal text; string values with
+// blanks at either end or a leading double quote are stored in double quotes.
 //
 // Reads of a missing store, key or value give the default. Writes return
 // false when the store cannot be saved or the name or value cannot be held

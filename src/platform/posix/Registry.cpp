@@ -40,6 +40,21 @@ bool ValidName(const std::string& name) {
 
 bool ValidValue(const std::string& value) { return value.find_first_of("\r\n") == std::string::npos; }
 
+// INI lines are trimmed when read, so a value with blanks at either end is
+// stored in double quotes; so is one starting with a quote, which keeps the
+// quoting unambiguous. Reading strips one pair of enclosing quotes.
+std::string QuotedValue(const std::string& value) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  if (!value.empty() && (blank(value.front()) || blank(value.back()) || value.front() == '"'))
+    return '"' + value + '"';
+  return value;
+}
+
+std::string UnquotedValue(const std::string& stored) {
+  if (stored.size() >= 2 && stored.front() == '"' && stored.back() == '"') return stored.substr(1, stored.size() - 2);
+  return stored;
+}
+
 std::vector<std::string> KeyParts(const std::string& key) {
   std::string k = NormalKey(key);
   return k.empty() ? std::vector<std::string>() : SplitString(k, '\\');
@@ -129,13 +144,13 @@ std::string RegistryReadString(TRegRoot root, const std::string& key, const std:
                                const std::string& def) {
   auto ini = LoadStore(root);
   if (!ini || !ini->ValueExists(NormalKey(key), name)) return def;
-  return ini->ReadString(NormalKey(key), name, def);
+  return UnquotedValue(ini->ReadString(NormalKey(key), name, def));
 }
 
 uint32_t RegistryReadInteger(TRegRoot root, const std::string& key, const std::string& name, uint32_t def) {
   auto ini = LoadStore(root);
   if (!ini || !ini->ValueExists(NormalKey(key), name)) return def;
-  std::string text = Trim(ini->ReadString(NormalKey(key), name, ""));
+  std::string text = Trim(UnquotedValue(ini->ReadString(NormalKey(key), name, "")));
   if (text.empty()) return def;
   int base = 10;
   if (StartsText("0x", text)) {
@@ -154,7 +169,14 @@ bool RegistryWriteString(TRegRoot root, const std::string& key, const std::strin
   const std::string section = NormalKey(key);
   if (!ValidKey(section) || !ValidName(name) || !ValidValue(value)) return false;
   return ModifyStore(root, [&](TMemIniFile& ini) {
-    ini.WriteString(section, name, value);
+    // A value keeps the spelling it was created with, as in the registry.
+    std::string stored = name;
+    for (const auto& n : ini.ReadSection(section))
+      if (SameText(n, name)) {
+        stored = n;
+        break;
+      }
+    ini.WriteString(section, stored, QuotedValue(value));
     return true;
   });
 }
