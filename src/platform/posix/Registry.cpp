@@ -76,7 +76,9 @@ std::optional<TMemIniFile> LoadStore(TRegRoot root) {
   std::string path = RegistryStorePath(root);
   if (path.empty() || access(path.c_str(), R_OK) != 0) return std::nullopt;
   try {
-    return TMemIniFile(path);
+    TMemIniFile ini(path);
+    if (ini.LoadError() != 0) return std::nullopt;
+    return ini;
   } catch (const Exception&) {
     return std::nullopt;
   }
