@@ -1,6 +1,8 @@
 // Directory helpers: creation, removal, emptiness, deleting a tree.
 #include "FileUtils.h"
 #include "FileUtilsInternal.h"
+#include "PathUtils.h"
+#include "platform/TempFolder.h"
 #include "FindFile.h"
 #include "WinError.h"
 
@@ -23,7 +25,7 @@ bool DeleteTree(const std::string& path, bool removeSelf, TDeleteTreeCounts& cou
   for (; rc == 0; rc = find.Next()) {
     const TFindData& e = find.Data();
     const bool subdir = (e.Attributes & (faDirectory | faReparsePoint)) == faDirectory;
-    if (subdir && !DeleteTree(LayerJoinPath(path, e.Name), true, counts)) complete = false;
+    if (subdir && !DeleteTree(JoinPath(path, e.Name), true, counts)) complete = false;
   }
   if (rc != ERROR_FILE_NOT_FOUND && rc != ERROR_NO_MORE_FILES) {
     ++counts.Failures;  // the directory cannot be listed
@@ -33,7 +35,7 @@ bool DeleteTree(const std::string& path, bool removeSelf, TDeleteTreeCounts& cou
   for (rc = find.First(path, "*", faAnyFile); rc == 0; rc = find.Next()) {
     const TFindData& e = find.Data();
     if ((e.Attributes & (faDirectory | faReparsePoint)) == faDirectory) continue;  // kept above
-    if (unlink(LayerJoinPath(path, e.Name).c_str()) == 0) {
+    if (unlink(JoinPath(path, e.Name).c_str()) == 0) {
       ++counts.Files;
     } else {
       ++counts.Failures;
@@ -81,4 +83,9 @@ bool DeleteDirectoryTree(const std::string& dir, bool deleteRoot, TDeleteTreeCou
   c = TDeleteTreeCounts{};
   DeleteTree(dir, deleteRoot, c);
   return c.Failures == 0;
+}
+
+std::string GetTempDirectory() {
+  const std::string dir = PrivateTempFolder();
+  return dir.empty() ? dir : WithTrailingDelimiter(dir);
 }

@@ -1,11 +1,11 @@
 #include "ExtFileStream.h"
 
+#include "PathUtils.h"
 #include "Translate.h"
 #include "WinError.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +22,9 @@ ECopyError ECopyError::CreateResFmt(const char* text, std::initializer_list<TFor
 
 namespace {
 std::string ExpandedName(const std::string& name) {
-  std::error_code ec;
-  auto p = std::filesystem::absolute(name, ec);
-  return ec ? name : p.lexically_normal().string();
+  if (IsAbsolutePath(name)) return ExpandPath("", name);
+  char cwd[4096];
+  return getcwd(cwd, sizeof cwd) ? ExpandPath(cwd, name) : name;
 }
 
 // Error of a read or write on an open descriptor: EBADF then means that the

@@ -1,6 +1,7 @@
 // Reading and writing attributes, file information and links.
 #include "FileUtils.h"
 #include "FileUtilsInternal.h"
+#include "PathUtils.h"
 #include "WinError.h"
 
 #include <cerrno>
@@ -49,7 +50,7 @@ void ReadStored(const std::string& name, bool followLink, TEntryInfo& info) {
 }
 
 bool IsHiddenName(const std::string& name) {
-  const std::string base = LayerFileName(name);
+  const std::string base = ExtractFileName(name);
   return base.size() > 1 && base[0] == '.' && base != "..";
 }
 

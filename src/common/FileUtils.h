@@ -114,3 +114,7 @@ struct TDeleteTreeCounts {
 // removed, never followed. True if nothing failed.
 bool DeleteDirectoryTree(const std::string& dir, bool deleteRoot, TDeleteTreeCounts* counts = nullptr);
 
+// The user's private temporary folder with a trailing delimiter; empty when
+// no safe folder can be had.
+std::string GetTempDirectory();
+

@@ -1,23 +1,10 @@
 #pragma once
 // Helpers shared by the file-layer units; not part of their interface.
-// The two path helpers stand in for JoinPath and ExtractFileName of
-// PathUtils until that unit is available here.
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 
 struct TFileAttributeData;
-
-inline std::string LayerJoinPath(std::string_view dir, std::string_view name) {
-  if (dir.empty()) return std::string(name);
-  if (name.empty()) return std::string(dir);
-  return (std::filesystem::path(dir) / name).string();
-}
-
-inline std::string LayerFileName(std::string_view path) {
-  return std::filesystem::path(path).filename().string();
-}
 
 // What the attribute functions know of an entry.
 struct TEntryInfo {

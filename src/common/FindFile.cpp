@@ -2,6 +2,7 @@
 
 #include "FileUtils.h"
 #include "FileUtilsInternal.h"
+#include "PathUtils.h"
 #include "WinError.h"
 
 #include <cerrno>
@@ -90,7 +91,7 @@ int TFindFile::Next() {
     if (name == "." || name == ".." || !MatchesFindMask(name, FMask)) continue;
     TFileAttributeData info;
     // An entry removed since it was listed is skipped.
-    if (GetFileAttributeData(LayerJoinPath(FPath, name), info, false) != 0) continue;
+    if (GetFileAttributeData(JoinPath(FPath, name), info, false) != 0) continue;
     if ((info.Attributes & FExclude) != 0) continue;
     FData.Name = name;
     FData.Attributes = info.Attributes;

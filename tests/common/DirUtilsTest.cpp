@@ -138,3 +138,11 @@ TEST(DirUtils, UndeletableFileKeepsItsDirectoryAndParents) {
   EXPECT_FALSE(DirectoryExists(d / "tree/b"));
   EXPECT_FALSE(FileExists(d / "tree/top"));
 }
+
+TEST(DirUtils, TempDirectoryIsThePrivateFolder) {
+  // The sandbox sets TMPDIR; the folder comes back with a trailing delimiter.
+  const std::string tmp = GetTempDirectory();
+  ASSERT_FALSE(tmp.empty());
+  EXPECT_EQ(tmp, std::string(getenv("TMPDIR")) + "/");
+  EXPECT_TRUE(DirectoryExists(tmp));
+}

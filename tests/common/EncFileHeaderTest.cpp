@@ -1,4 +1,5 @@
 #include "common/EncFileHeader.h"
+#include "common/ExtFileStream.h"
 #include "support/EncFixture.h"
 #include "support/TestEnv.h"
 
@@ -110,4 +111,32 @@ TEST(DecryptEncFile, FixtureFileOnDisk) {
   const std::string tiny = "VXE" + B({0x5A}) + "short";
   TMemoryStream small(tiny.data(), tiny.size());
   EXPECT_EQ(DecryptEncFile(crypt, small, &dest, h, false), orError);
+}
+
+TEST(EncFileHeader, DecryptsFromAFileStream) {
+  // The container read through the file layer, as the restore does it.
+  ScopedTempDir dir;
+  const std::string plain(300000, 'x');
+  TEncFileOptions opt;
+  opt.Mode = 3;
+  opt.Extended = true;
+  opt.Time = 1700000000;
+  WriteEncFile(dir / "a.enc", "secret", plain, opt);
+  TExtFileStream src(dir / "a.enc", fmOpenRead | fmShareDenyNone);
+  {
+    TExtFileStream dst(dir / "a", fmCreate);
+    TEncryption crypt("secret", 1, 65536);
+    TEncFileHeader header;
+    EXPECT_EQ(DecryptEncFile(crypt, src, &dst, header, false), orOk);
+    EXPECT_EQ(header.Time, 1700000000u);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "a"), plain);
+  // A source cut short ends in an error, not a hang.
+  WriteFileBytes(dir / "cut.enc", ReadFileBytes(dir / "a.enc").substr(0, 1000));
+  TExtFileStream cut(dir / "cut.enc", fmOpenRead);
+  TEncryption crypt("secret", 3, 4096);
+  TEncFileHeader header;
+  TMemoryStream sink;
+  // The declared length is the file's, so the stream authenticates badly.
+  EXPECT_EQ(DecryptEncFile(crypt, cut, &sink, header, false), orError);
 }
