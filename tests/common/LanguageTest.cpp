@@ -2,6 +2,7 @@
 #include "common/Language.h"
 #include "common/ProcessValues.h"
 #include "common/StrUtils.h"
+#include "platform/Registry.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -166,4 +167,12 @@ TEST_F(StartupValues, InitTranslationPlacesTheSharedConfigFile) {
     EXPECT_EQ(LanguageCode, "en");
     EXPECT_EQ(AppPath, appData + "/Arcavo6/");
   }
+}
+
+TEST(Language, SettingsFolderFromTheRegistry) {
+  EXPECT_EQ(GetSettingsFolder("Arcavo6/"), "Arcavo6/");
+  ASSERT_TRUE(RegistryWriteString(TRegRoot::CurrentUser, "Software\\Arcavo6", "IniPath", "/srv/settings/"));
+  EXPECT_EQ(GetSettingsFolder("Arcavo6/"), "/srv/settings/");
+  ASSERT_TRUE(RegistryWriteString(TRegRoot::CurrentUser, "Software\\Arcavo6", "IniPath", ""));
+  EXPECT_EQ(GetSettingsFolder("Arcavo6/"), "Arcavo6/");
 }
