@@ -8,9 +8,16 @@ public:
   explicit Exception(const std::string& msg) : std::runtime_error(msg) {}
 };
 
-// Input/output error carrying a Windows error code.
-class EInOutError : public Exception {
+// A stream could not move its bytes.
+class EStreamError : public Exception {
 public:
-  EInOutError(const std::string& msg, int errorCode) : Exception(msg), ErrorCode(errorCode) {}
+  using Exception::Exception;
+};
+
+// Input/output error carrying a Windows error code; a failed file stream
+// is a stream error to the code that reads it.
+class EInOutError : public EStreamError {
+public:
+  EInOutError(const std::string& msg, int errorCode) : EStreamError(msg), ErrorCode(errorCode) {}
   int ErrorCode;
 };

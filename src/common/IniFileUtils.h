@@ -2,19 +2,24 @@
 // INI files of the tools: read in any of the usual encodings, written as
 // UTF-16LE with byte-order mark, held in memory for one load/save cycle.
 #include "Exceptions.h"
+#include "TextCodec.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Raised when an INI file cannot be written: "Error writing to \"%s\"".
 class EIniWriteError : public Exception {
 public:
   using Exception::Exception;
+  EIniWriteError(const std::string& msg, int errorCode) : Exception(msg), ErrorCode(errorCode) {}
+  int ErrorCode = 0;  // errno of the failure, 0 when unknown
 };
 
-enum class TIniEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+using TIniEncoding = TTextEncoding;  // Ansi, Utf8, Utf16LE, Utf16BE
 
 // In-memory INI file: sections and entries in file order, names compared
 // without regard to case, first match wins.
@@ -52,18 +57,32 @@ public:
   void UpdateFile() const;
 
   void LoadFromText(const std::string& utf8Text);  // replaces the content
+  // errno of a file that exists but could not be read (then the object is
+  // empty and UpdateFile refuses to replace the file), else 0.
+  int LoadError() const { return FLoadError; }
 
 protected:
   struct Section {
     std::string Name;
     std::vector<std::string> Entries; // "key=value" or a line without '='
+    // Folded key -> position of its first entry; built on first lookup.
+    mutable std::unordered_map<std::string, size_t> KeyIndex;
+    mutable bool Indexed = false;
   };
   std::string FFileName;
   TIniEncoding FEncoding = TIniEncoding::Ansi;
   std::vector<Section> FSections;
+  int FLoadError = 0;  // errno of a file that exists but could not be read
 
   Section* FindSection(const std::string& name);
   const Section* FindSection(const std::string& name) const;
+  Section& AddSection(const std::string& name);
+  static size_t FindEntry(const Section& s, const std::string& ident);  // npos when absent
+
+private:
+  // Folded section name -> position of its first occurrence.
+  mutable std::unordered_map<std::string, size_t> FSectionIndex;
+  mutable bool FSectionsIndexed = false;
 };
 
 // The settings file class of all tools.

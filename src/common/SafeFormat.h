@@ -1,8 +1,9 @@
 #pragma once
-// Formatting that never raises: a Delphi-style format string (%s, %d, %u,
-// %x, %f with optional width and precision, %%) filled from a list of
-// arguments. A missing or mismatched argument leaves its specifier in the
-// text instead of failing.
+// Formatting that never raises: a Delphi-style format string
+// (%[index:][-][width][.prec]type with s, d, u, x, e, f, g, n; "*" takes a
+// width or precision from the arguments; %%) filled from a list of
+// arguments. A broken format (unknown type, missing or mismatched argument,
+// as a faulty translation may have) gives "Format error: " + the format.
 #include <cstdint>
 #include <initializer_list>
 #include <string>

@@ -1,0 +1,11 @@
+#pragma once
+// Replaces a file in one step: the new content goes to a temporary file in
+// the same directory, is flushed to disk and then renamed over the target,
+// so a crash leaves either the old or the new file, never a torn one.
+#include <string>
+
+// Returns 0 or an errno value. A symbolic link is followed: the file it
+// points to is replaced. An existing file keeps its permission bits; a new
+// one gets 0666 less the umask. On failure the temporary file is removed and
+// the target is left as it was.
+int AtomicWriteFile(const std::string& path, const std::string& bytes);

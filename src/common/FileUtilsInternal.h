@@ -1,0 +1,18 @@
+#pragma once
+// Helpers shared by the file-layer units; not part of their interface.
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+struct TFileAttributeData;
+
+// What the attribute functions know of an entry.
+struct TEntryInfo {
+  struct statx Sx;  // of the entry described (the target when followed)
+  bool IsLink = false;  // the entry described is a symbolic link itself
+  bool HasStored = false;  // holds stored attribute bits
+  uint32_t Stored = 0;
+};
+
+// Reads the entry; 0 or an error code. Fills data when given.
+int ReadEntry(const std::string& name, bool followLink, TEntryInfo& info, TFileAttributeData* data);
