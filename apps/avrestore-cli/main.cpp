@@ -2,6 +2,7 @@
 // without a display.
 #include "common/CommandLine.h"
 #include "common/VersionInfo.h"
+#include "platform/SpecialFolders.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,7 @@ static void PrintHelp() {
 
 static int PrintVersion() {
   TFileVersionInfo info;
-  if (!GetFileVersion(RunningExecutablePath(), info) || info.Version.empty()) info.Version = "0.0.0.0";
+  if (!GetFileVersion(ExecutablePath(), info) || info.Version.empty()) info.Version = "0.0.0.0";
   std::printf("avrestore-cli %s\n", info.Version.c_str());
   return 0;
 }

@@ -3,7 +3,7 @@
 #include "CommandLine.h"
 #include "Language.h"
 #include "ProcessValues.h"
-#include "VersionInfo.h"
+#include "platform/SpecialFolders.h"
 
 void InitProgramPaths(const std::string& ExecutablePath) {
   const size_t slash = ExecutablePath.rfind('/');
@@ -16,7 +16,7 @@ void InitProgramPaths(const std::string& ExecutablePath) {
 
 void StartProgram(int argc, char** argv, const std::vector<std::string>& Domains) {
   SetProgramArguments(argc, argv);
-  std::string exe = RunningExecutablePath();
+  std::string exe = ExecutablePath();
   if (exe.empty() && argc > 0 && argv[0]) exe = argv[0];
   InitProgramPaths(exe);
   InitTranslation(GetSettingsFolder("Arcavo6/"), "Arcavo.cfg", Domains);

@@ -3,6 +3,7 @@
 #include "ElfVersionNote.h"
 #include "StrUtils.h"
 #include "Translate.h"
+#include "platform/SpecialFolders.h"
 
 #include <cerrno>
 #include <ctime>
@@ -74,19 +75,11 @@ bool GetFileVersion(const std::string& FileName, TFileVersionInfo& Info) {
   return ok;
 }
 
-std::string RunningExecutablePath() {
-  std::string buf(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
-  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return {};
-  buf.resize(static_cast<size_t>(n));
-  return buf;
-}
-
 std::string VersionText(int Count) {
   std::string version = ProgramVersionInfo.Version;
   if (version.empty()) {
     TFileVersionInfo info;
-    if (GetFileVersion(RunningExecutablePath(), info)) version = DropLastComponent(info.Version);
+    if (GetFileVersion(ExecutablePath(), info)) version = DropLastComponent(info.Version);
     if (version.empty()) version = BuiltInVersion;
   }
   const auto parts = SplitString(version, '.');
@@ -95,14 +88,14 @@ std::string VersionText(int Count) {
   return TrUnits("Version") + " " + version;
 }
 
-std::string BitnessSuffix() { return Is64BitProcess ? " - 64-bit" : " - 32-bit"; }
+std::string BitnessSuffix() { return Is64BitProcess() ? " - 64-bit" : " - 32-bit"; }
 
 std::string CopyrightYearsText(int Year) {
   return std::to_string(FirstCopyrightYear) + "-" + std::to_string(Year) + " ";
 }
 
 TProgramVersionTexts LoadProgramVersion(const std::string& BuiltInName) {
-  return LoadProgramVersion(BuiltInName, RunningExecutablePath());
+  return LoadProgramVersion(BuiltInName, ExecutablePath());
 }
 
 TProgramVersionTexts LoadProgramVersion(const std::string& BuiltInName, const std::string& ExeFile) {

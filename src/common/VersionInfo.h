@@ -10,14 +10,11 @@ bool GetFileVersion(const std::string& FileName, TFileVersionInfo& Info);
 // The same from a file image in memory.
 bool GetFileVersionFromBuffer(const void* Data, size_t Size, TFileVersionInfo& Info);
 
-// Full path of the running executable (empty when unknown).
-std::string RunningExecutablePath();
-
 // "Version" (translated), a blank and the first Count components of the
 // program's file version (at least one component is kept).
 std::string VersionText(int Count);
 
-// " - 64-bit" or " - 32-bit", after Is64BitProcess.
+// " - 64-bit" or " - 32-bit", after Is64BitProcess().
 std::string BitnessSuffix();
 
 inline constexpr int FirstCopyrightYear = 2006;
