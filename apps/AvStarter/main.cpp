@@ -1,12 +1,3 @@
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include "common/ui/ProgramStart.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("AvStarter");
-  w.setCentralWidget(new QLabel("AvStarter"));
-  w.show();
-  return app.exec();
-}
+int main(int argc, char** argv) { return RunProgram(argc, argv, "AvStarter"); }

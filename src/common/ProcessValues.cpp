@@ -8,8 +8,6 @@ std::string AppPath;
 std::string SettingsDir;
 std::string CopyrightYears;
 TFileVersionInfo ProgramVersionInfo;
-bool IsWin64 = sizeof(void*) == 8;
-bool Is64BitProcess = sizeof(void*) == 8;
 bool ScreenReaderActive = false;
 
 std::string UserPath;

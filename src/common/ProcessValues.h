@@ -15,8 +15,7 @@ extern std::string AppPath;           // user's application-data folder + "Arcav
 extern std::string SettingsDir;       // folder of the tool's own INI file and log
 extern std::string CopyrightYears;    // "2006-<current year> "
 extern TFileVersionInfo ProgramVersionInfo;
-extern bool IsWin64;                  // native 64-bit system
-extern bool Is64BitProcess;
+// IsWin64() and Is64BitProcess() are asked from platform/SpecialFolders.h.
 extern bool ScreenReaderActive;
 
 // Product folders (set by GetProductFolders / FindMainProgram).

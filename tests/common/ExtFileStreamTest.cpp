@@ -65,6 +65,8 @@ TEST(ExtFileStream, OpenAndCreateFailures) {
       {dir / "missing.txt", fmOpenRead, ERROR_FILE_NOT_FOUND, "Cannot open file \""},
       {dir / "no/such/dir.txt", fmCreate, ERROR_FILE_NOT_FOUND, "Cannot create file \""},
       {dir.Path(), fmOpenRead, ERROR_ACCESS_DENIED, "Cannot open file \""},  // a directory
+      // A name the file system cannot hold is refused whole, never cut short.
+      {dir / std::string(300, 'n'), fmCreate, ERROR_FILENAME_EXCED_RANGE, "Cannot create file \""},
   };
   for (const auto& c : cases) {
     try {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -158,4 +160,25 @@ TEST(FileAttributes, StoredBitsInDosAttrib) {
     ASSERT_EQ(setxattr(f.c_str(), DosAttribXattr, c.value.data(), c.value.size(), 0), 0);
     EXPECT_EQ(FileGetAttr(f), c.attr) << c.value;
   }
+}
+
+TEST(FileAttributes, WithoutUserXattrsReadOnlyStillWorks) {
+  // ramfs keeps no user extended attributes; mounting it needs root.
+  ScopedTempDir d;
+  const std::string mnt = d / "ramfs";
+  ASSERT_EQ(mkdir(mnt.c_str(), 0700), 0);
+  if (mount("none", mnt.c_str(), "ramfs", 0, nullptr) != 0)
+    GTEST_SKIP() << "cannot mount a ramfs here (" << strerror(errno) << ")";
+  {
+    const std::string f = mnt + "/f";
+    WriteFileBytes(f, "x");
+    ASSERT_FALSE(UserXattrsSupported(mnt));
+    EXPECT_EQ(FileSetAttr(f, faReadOnly | faHidden | faSysFile | faArchive), 0);
+    EXPECT_EQ(ModeOf(f) & 0222, 0u);
+    EXPECT_EQ(FileGetAttr(f) & faReadOnly, faReadOnly);
+    EXPECT_EQ(FileSetAttr(f, faArchive), 0);
+    EXPECT_EQ(FileGetAttr(f), 0x20);
+    EXPECT_EQ(ModifyFileAttributes(f, faHidden, false), 0);  // cannot be kept, but no failure
+  }
+  EXPECT_EQ(umount(mnt.c_str()), 0);
 }

@@ -1,0 +1,75 @@
+#include "ProgramStart.h"
+
+#include "common/DarkMode.h"
+#include "common/ProcessValues.h"
+#include "common/Startup.h"
+#include "common/VersionInfo.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+namespace {
+// Qt's own texts (standard buttons, file dialogs) in the chosen language;
+// without that catalogue they stay English.
+void LoadQtTranslation(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load("qtbase_" + QString::fromStdString(LanguageCode),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    app.installTranslator(translator);
+  else
+    delete translator;
+}
+}  // namespace
+
+void ApplyDarkPalette(QApplication& App) {
+  App.setStyle(QStyleFactory::create("Fusion"));
+  QPalette p;
+  const QColor window(45, 45, 48), base(30, 30, 30), text(230, 230, 230), accent(42, 130, 218);
+  p.setColor(QPalette::Window, window);
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::AlternateBase, window);
+  p.setColor(QPalette::ToolTipBase, window);
+  p.setColor(QPalette::ToolTipText, text);
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::Button, window);
+  p.setColor(QPalette::ButtonText, text);
+  p.setColor(QPalette::BrightText, Qt::red);
+  p.setColor(QPalette::Link, accent);
+  p.setColor(QPalette::Highlight, accent);
+  p.setColor(QPalette::HighlightedText, Qt::black);
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
+  App.setPalette(p);
+}
+
+std::unique_ptr<QMainWindow> CreateMainWindow(QApplication& App, const std::string& BuiltInName) {
+  const TProgramVersionTexts texts = LoadProgramVersion(BuiltInName);
+  if (UseDarkStyle(DecideStyle(DarkSwitchGiven(), SharedConfigFile))) ApplyDarkPalette(App);
+
+  auto window = std::make_unique<QMainWindow>();
+  window->setObjectName("mainWindow");
+  window->setWindowTitle(QString::fromStdString(BuiltInName));
+  auto* central = new QWidget(window.get());
+  auto* layout = new QVBoxLayout(central);
+  auto* label = new QLabel(QString::fromStdString(texts.VersionLabel), central);
+  label->setObjectName("versionLabel");
+  layout->addWidget(label);
+  window->setCentralWidget(central);
+  return window;
+}
+
+int RunProgram(int argc, char** argv, const std::string& BuiltInName, const std::vector<std::string>& Domains) {
+  QApplication app(argc, argv);
+  StartProgram(argc, argv, Domains);
+  LoadQtTranslation(app);
+  const auto window = CreateMainWindow(app, BuiltInName);
+  window->show();
+  return app.exec();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Start-up of the Qt tools: the shared start-up sequence, the version texts
+// and the style, then a main window.
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QApplication;
+
+// Switches the application to the Fusion style with a dark palette.
+void ApplyDarkPalette(QApplication& App);
+
+// A main window captioned BuiltInName, showing the version label (object
+// name "versionLabel"); applies the dark style when the command line or the
+// shared configuration asks for it. Expects the start-up sequence to have run.
+std::unique_ptr<QMainWindow> CreateMainWindow(QApplication& App, const std::string& BuiltInName);
+
+// The whole program: start-up sequence, main window, event loop.
+int RunProgram(int argc, char** argv, const std::string& BuiltInName, const std::vector<std::string>& Domains = {});
