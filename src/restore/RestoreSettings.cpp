@@ -32,24 +32,25 @@ bool ParseInt(const std::string& text, int64_t& value) {
 }
 }  // namespace
 
-bool SetupFileFilter(TTextFilter& filter, int filterMode, const std::string& text) {
+bool SetupFileFilter(TTextFilter& filter, int filterMode, const std::string& text, std::string* storedText) {
   filter.Reset();
   filter.SetRegular(filterMode & FilterModeRegular);
   const int mode = filterMode & 0x07;
   filter.SetMode(mode == fmInclude || mode == fmExclude ? static_cast<TFilterMode>(mode) : fmOff);
+  std::string value = text.empty() || text == "*.*" ? filter.MatchAll() : text;
   bool accepted = true;
-  if (text.empty() || text == "*.*") {
-    filter.SetFilter(filter.MatchAll());
-  } else {
-    try {
-      filter.SetFilter(text);
-    } catch (const EFilterError&) {
-      // A stored text the filter refuses is dropped; the match-all text stays.
-      filter.SetFilter(filter.MatchAll());
-      accepted = false;
-    }
+  try {
+    filter.SetFilter(value);
+  } catch (const EFilterError&) {
+    // A stored text the filter refuses is dropped; the match-all text stays.
+    value = filter.MatchAll();
+    filter.SetFilter(value);
+    accepted = false;
   }
-  if (!filter.Regular() && filter.Filter() == "*") filter.SetMode(fmOff);
+  // A mask list that lets everything through is no filter.
+  if (!filter.Regular() && (value == "*" || filter.Filter() == "*" || filter.Filter() == "*.*"))
+    filter.SetMode(fmOff);
+  if (storedText) *storedText = value;
   return accepted;
 }
 
@@ -82,8 +83,7 @@ void ReadRestoreSettings(const TMemIniFile& ini, TRestoreSettings& s) {
 
   const int filterMode = ini.ReadInteger(Cfg, "FilterMode", s.FilterMode);
   TTextFilter filter(true, true);
-  SetupFileFilter(filter, filterMode, ini.ReadString(Cfg, "Filter", s.Filter));
-  s.Filter = filter.Filter();
+  SetupFileFilter(filter, filterMode, ini.ReadString(Cfg, "Filter", s.Filter), &s.Filter);
   s.FilterMode = filter.Mode() | (filter.Regular() ? FilterModeRegular : 0);
 
   ReadHistory(ini, SourceHistorySection, HistoryPrefix, false, DefaultHistoryLength, s.SourceHistory);

@@ -78,8 +78,9 @@ void StoreOptions(const TRestoreOptions& options, TRestoreSettings& settings);
 
 // Puts the stored filter mode and text into filter by the rules of
 // ReadRestoreSettings; false when the text was refused (the filter then
-// matches everything with the stored mode).
-bool SetupFileFilter(TTextFilter& filter, int filterMode, const std::string& text);
+// matches everything). storedText, when given, gets the text to keep.
+bool SetupFileFilter(TTextFilter& filter, int filterMode, const std::string& text,
+                     std::string* storedText = nullptr);
 
 // The zip page's file-list width. SplitText gives the stored form
 // ("600‰": per mille of the panel width); SplitWidth reads any stored form
