@@ -6,6 +6,18 @@
 #include "common/PathUtils.h"
 #include "common/StrUtils.h"
 
+namespace {
+// "-x" is a switch; "/x" too, unless it is an absolute path: a "/" before
+// the value's ":" makes it a file name ("/p:/home/x" is a switch,
+// "/home/x.gz" a file).
+bool IsRestoreSwitch(const std::string& arg) {
+  if (!IsSwitch(arg)) return false;
+  if (arg[0] == '-') return true;
+  const std::string name = arg.substr(1, arg.find(':') == std::string::npos ? std::string::npos : arg.find(':') - 1);
+  return name.find('/') == std::string::npos;
+}
+}  // namespace
+
 TRestoreStartState EvaluateRestoreCommandLine(const std::vector<std::string>& args, int storedMode) {
   TRestoreStartState st;
   st.Mode = storedMode;
@@ -15,7 +27,7 @@ TRestoreStartState EvaluateRestoreCommandLine(const std::vector<std::string>& ar
   std::vector<std::string> files;
   for (const auto& arg : args) {
     if (arg.empty()) continue;
-    if (IsSwitch(arg)) {
+    if (IsRestoreSwitch(arg)) {
       std::string s = arg.substr(1);
       if (OptionMatches(s, "dir")) {
         st.Mode = rmWholeDirectory;

@@ -1,6 +1,8 @@
 #pragma once
 // The AvRestore command line: switches "dir", "sched", "zip", "path:value"
 // and "dark" (abbreviations allowed, tested in that order) and file names.
+// A switch starts with "-", or with "/" when no further "/" comes before its
+// value: "/home/u/a.gz" is an absolute file name, "/p:/home/u" a switch.
 #include "RestoreOptions.h"
 
 #include <string>
