@@ -108,9 +108,8 @@ std::string GroupedNumber(uint64_t value) {
   const char* sep = nl_langinfo(THOUSEP);
   const std::string s = sep && *sep ? sep : ",";
   std::string out;
-  const size_t lead = digits.size() % 3;
   for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (i - lead) % 3 == 0) out += s;
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += s;
     out.push_back(digits[i]);
   }
   return out;
