@@ -89,6 +89,13 @@ void TCopyThread::SetOnProgress(TFileProgressEvent Value) {
     FCrypting->SetOnProgress([this](TFileAction a, int64_t c, bool s) { DoProgress(a, s, c); });
 }
 
+void TCopyThread::AttachEncryption(TEncryption* AEncryption) {
+  FCrypting = AEncryption;
+  if (!FCrypting) return;
+  FCrypting->SetEvent(&FEvent);
+  SetOnProgress(FOnProgress);
+}
+
 void TCopyThread::DoProgress(TFileAction Action, bool SpeedLimit, int64_t Count) {
   FEnableSpLimit = SpeedLimit;
   PublishProgress(Action, Count, SpeedLimit);

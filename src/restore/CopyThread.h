@@ -121,6 +121,10 @@ protected:
   // Maps a failed write: 112 (disk full) 0x107, others 0x105.
   uint32_t WriteErrorCode(int WinCode) const;
 
+  // Attaches a key object (not owned): it waits on the worker's pause gate
+  // and reports through the worker; detached again by the destructor.
+  void AttachEncryption(TEncryption* AEncryption);
+
   // Runs Work; an unexpected exception becomes 0x104 with its message.
   uint32_t Guarded(const std::function<uint32_t()>& Work);
 
