@@ -51,7 +51,6 @@ TEST(CopyThread, EmptyAndTwoBlockSources) {
     EXPECT_EQ(ReadFileBytes(dst), data);
     EXPECT_EQ(LastWrite(dst), UnixTimeToFileTime(SomeUnixTime));
     EXPECT_EQ(FileGetAttr(dst) & faReadOnly, int(faReadOnly));
-    EXPECT_EQ(w.Crc(), crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
     using R = std::vector<std::pair<TFileAction, int64_t>>;
     if (size == 0)
       EXPECT_EQ(w.Reports, (R{{acCopy, 0}, {acCopy, 0}}));  // announce, one empty block

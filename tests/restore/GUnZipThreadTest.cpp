@@ -5,6 +5,7 @@
 #include "support/TestEnv.h"
 #include "WorkerTestUtil.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,10 +23,18 @@ bool HaveTool(const char* name) {
   return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// zlib is the reference; ISA-L must give the same results and codes.
+std::vector<TInflateEngine> Engines() {
+  if (IsalAvailable()) return {TInflateEngine::Zlib, TInflateEngine::Isal};
+  std::printf("ISA-L not built in: zlib only\n");
+  return {TInflateEngine::Zlib};
+}
+
 uint32_t Gunzip(const std::string& src, const std::string& dst, TEncryption* key = nullptr,
-                bool overwrite = true) {
+                TInflateEngine engine = DefaultInflateEngine()) {
   TGUnZipThread w(src, dst, key);
-  w.SetOverwrite(overwrite);
+  w.SetOverwrite(true);
+  w.SetInflateEngine(engine);
   return RunWorker(w);
 }
 
@@ -58,11 +67,14 @@ TEST(GUnZipThread, RealPeersRestoreByteIdenticalWithTheStoredTime) {
     const std::string gz = dir / p.cmd.substr(p.cmd.rfind(' ') + 1);
     // A .gz of its own distinct time shows where the restored time comes from.
     ASSERT_EQ(SetFileLastWriteTime(gz, UnixTimeToFileTime(SomeUnixTime + 86400), false), 0);
-    const std::string out = gz + ".out";
-    ASSERT_EQ(Gunzip(gz, out), 0u) << p.cmd;
-    EXPECT_EQ(ReadFileBytes(out), plain) << p.cmd;
-    // MTIME 0 (gzip -n) keeps the .gz file's own time.
-    EXPECT_EQ(LastWrite(out), UnixTimeToFileTime(p.storesTime ? SomeUnixTime : SomeUnixTime + 86400)) << p.cmd;
+    for (const TInflateEngine e : Engines()) {
+      const std::string out = gz + ".out";
+      ASSERT_EQ(Gunzip(gz, out, nullptr, e), 0u) << p.cmd;
+      EXPECT_EQ(ReadFileBytes(out), plain) << p.cmd;
+      // MTIME 0 (gzip -n) keeps the .gz file's own time.
+      EXPECT_EQ(LastWrite(out), UnixTimeToFileTime(p.storesTime ? SomeUnixTime : SomeUnixTime + 86400)) << p.cmd;
+      std::remove(out.c_str());
+    }
   }
 }
 
@@ -93,13 +105,14 @@ TEST(GUnZipThread, DamagedFilesFailAndKeepTheOldFile) {
       {"trailer missing", good.substr(0, good.size() - 8), 0x3104},
       {"data cut", good.substr(0, good.size() / 2), 0x3104},
   };
-  for (const auto& c : cases) {
-    WriteFileBytes(dir / "f.gz", c.bytes);
-    WriteFileBytes(dir / "f", "old");
-    EXPECT_EQ(Gunzip(dir / "f.gz", dir / "f"), c.code) << c.what;
-    EXPECT_EQ(ReadFileBytes(dir / "f"), "old") << c.what;
-    EXPECT_EQ(DirEntries(dir.Path()).size(), 2u) << c.what;
-  }
+  for (const TInflateEngine e : Engines())
+    for (const auto& c : cases) {
+      WriteFileBytes(dir / "f.gz", c.bytes);
+      WriteFileBytes(dir / "f", "old");
+      EXPECT_EQ(Gunzip(dir / "f.gz", dir / "f", nullptr, e), c.code) << c.what << int(e);
+      EXPECT_EQ(ReadFileBytes(dir / "f"), "old") << c.what;
+      EXPECT_EQ(DirEntries(dir.Path()).size(), 2u) << c.what;
+    }
   EXPECT_EQ(CopyErrorMessage(0x3008), "Illegal file header (-> gunzip)");
 }
 
