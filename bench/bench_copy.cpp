@@ -33,6 +33,10 @@ static void BM_TinyFileRoundTrip(benchmark::State& state) {
   const std::string src = ScratchDir() + "/tiny", dst = ScratchDir() + "/tiny.out";
   WriteFile(src, std::string(100, 'x'));
   for (auto _ : state) {
+    // A fresh destination: replacing one adds a flush to the device.
+    state.PauseTiming();
+    unlink(dst.c_str());
+    state.ResumeTiming();
     TDecryptThread w(src, dst, nullptr, 4096);
     w.SetOverwrite(true);
     w.Start();
@@ -40,7 +44,7 @@ static void BM_TinyFileRoundTrip(benchmark::State& state) {
     if (w.ErrorCode()) state.SkipWithError("copy failed");
   }
 }
-BENCHMARK(BM_TinyFileRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TinyFileRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 static void BM_Gunzip(benchmark::State& state) {
   const std::string src = ScratchDir() + "/data.gz", dst = ScratchDir() + "/data.out";
@@ -50,12 +54,15 @@ static void BM_Gunzip(benchmark::State& state) {
   gzwrite(gz, plain.data(), static_cast<unsigned>(plain.size()));
   gzclose(gz);
   for (auto _ : state) {
+    state.PauseTiming();
+    unlink(dst.c_str());
+    state.ResumeTiming();
     TGUnZipThread w(src, dst, nullptr);
     w.SetOverwrite(true);
     w.Start();
     w.WaitFor();
-    if (w.ErrorCode()) state.SkipWithError("gunzip failed");
+    if (w.ErrorCode()) state.SkipWithError(CopyErrorMessage(w.ErrorCode()).c_str());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(plain.size()));
 }
-BENCHMARK(BM_Gunzip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gunzip)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -356,19 +356,21 @@ uint32_t TCopyThread::InflateZlib(TStream& Source, TStream* Dest, bool SpeedLimi
     WaitWhilePaused();
     z.next_out = FBuffer.get();
     z.avail_out = FBufSize;
+    // Inflate first: the decoder may still hold input it has taken in.
     while (z.avail_out > 0 && ret != Z_STREAM_END) {
-      if (z.avail_in == 0) {
-        int64_t got;
-        if ((r = ReadInput(Source, remaining, got))) break;
-        z.next_in = FInBuffer.get();
-        z.avail_in = static_cast<uInt>(got);
-      }
       ret = inflate(&z, Z_NO_FLUSH);
-      if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
+      const bool failed = ret != Z_OK && ret != Z_BUF_ERROR && ret != Z_STREAM_END;
+      if (!failed && (ret == Z_STREAM_END || z.avail_out == 0)) break;
+      // Input left but no progress is broken data as well.
+      if (failed || z.avail_in > 0) {
         FSysErrMsg = z.msg ? z.msg : "inflate failed";
         r = ceReadFile;
         break;
       }
+      int64_t got;
+      if ((r = ReadInput(Source, remaining, got))) break;
+      z.next_in = FInBuffer.get();
+      z.avail_in = static_cast<uInt>(got);
     }
     if (!r) r = WriteOutput(Dest, SpeedLimit, FBufSize - z.avail_out);
     if (r) break;
@@ -393,19 +395,19 @@ uint32_t TCopyThread::InflateIsal(TStream& Source, TStream* Dest, bool SpeedLimi
     WaitWhilePaused();
     st->next_out = FBuffer.get();
     st->avail_out = FBufSize;
+    // Inflate first: the decoder keeps input in its bit buffer.
     while (st->avail_out > 0 && st->block_state != ISAL_BLOCK_FINISH) {
-      if (st->avail_in == 0) {
-        int64_t got;
-        if ((r = ReadInput(Source, remaining, got))) break;
-        st->next_in = FInBuffer.get();
-        st->avail_in = static_cast<uint32_t>(got);
-      }
       const int ret = isal_inflate(st.get());
-      if (ret < 0) {
+      if (ret >= 0 && (st->block_state == ISAL_BLOCK_FINISH || st->avail_out == 0)) break;
+      if (ret < 0 || st->avail_in > 0) {
         FSysErrMsg = "invalid deflate data";
         r = ceReadFile;
         break;
       }
+      int64_t got;
+      if ((r = ReadInput(Source, remaining, got))) break;
+      st->next_in = FInBuffer.get();
+      st->avail_in = static_cast<uint32_t>(got);
     }
     if (!r) r = WriteOutput(Dest, SpeedLimit, FBufSize - st->avail_out);
     if (r) break;

@@ -78,6 +78,19 @@ TEST(GUnZipThread, RealPeersRestoreByteIdenticalWithTheStoredTime) {
   }
 }
 
+TEST(GUnZipThread, HighlyCompressedDataLongerThanManyBuffers) {
+  // The last input bytes sit in the decoder while the output is full; it
+  // must be drained before more input is asked for.
+  ScopedTempDir dir;
+  std::string plain;
+  while (plain.size() < (64u << 20)) plain += "some text line " + std::to_string(plain.size() % 977) + "\n";
+  WriteGzFile(dir / "f.gz", plain);
+  for (const TInflateEngine e : Engines()) {
+    ASSERT_EQ(Gunzip(dir / "f.gz", dir / "f", nullptr, e), 0u) << int(e);
+    EXPECT_TRUE(ReadFileBytes(dir / "f") == plain) << int(e);
+  }
+}
+
 TEST(GUnZipThread, DamagedFilesFailAndKeepTheOldFile) {
   ScopedTempDir dir;
   const std::string plain = Text(200000);
