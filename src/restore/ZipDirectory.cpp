@@ -19,11 +19,6 @@ inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[
 inline uint32_t Get32(const uint8_t* p) { return Get16(p) | static_cast<uint32_t>(Get16(p + 2)) << 16; }
 inline uint64_t Get64(const uint8_t* p) { return Get32(p) | static_cast<uint64_t>(Get32(p + 4)) << 32; }
 
-// A code of the reader's own.
-struct TReadFailure {
-  uint32_t Number;
-};
-
 // The 64-bit values of a zip64 field that stand in for 32-bit fields set to
 // 0xFFFFFFFF, in the order given.
 void ReadZip64Field(const uint8_t* p, size_t n, std::initializer_list<int64_t*> Values) {
@@ -188,11 +183,11 @@ void TZipRead::OpenSegment(int n) {
   FSegNo = n;
   FSegStream.reset();
   if (n == FCurSeg) return;
-  if (n < 0 || n > FCurSeg) throw TReadFailure{zeSegment};
+  if (n < 0 || n > FCurSeg) throw TZipFailure{zeSegment};
   try {
     FSegStream = std::make_unique<TZipStream>(SegmentFileName(ZName, n), fmOpenRead);
   } catch (const EExtFileStreamError&) {
-    throw TReadFailure{zeSegment};
+    throw TZipFailure{zeSegment};
   }
 }
 
@@ -247,10 +242,10 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
         try {
           got = SegStream().Read(buf.data(), static_cast<int64_t>(buf.size()));
         } catch (const EStreamError&) {
-          throw TReadFailure{zeRead};
+          throw TZipFailure{zeRead};
         }
         if (got <= 0) {
-          if (FSegNo >= FCurSeg) throw TReadFailure{zeRead};
+          if (FSegNo >= FCurSeg) throw TZipFailure{zeRead};
           NextSegment();
           continue;
         }
@@ -270,7 +265,7 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
     try {
       SegStream().SetPosition(end.DirOffset);
     } catch (const EStreamError&) {
-      throw TReadFailure{zeRead};
+      throw TZipFailure{zeRead};
     }
     bod = end.DirOffset;
     std::vector<uint8_t> extra;
@@ -278,9 +273,9 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
     for (uint64_t i = 0; i < end.Entries; ++i) {
       uint8_t h[ZipCentralSize];
       readBytes(h, sizeof h);
-      if (Get32(h) != ZipCentralSignature) throw TReadFailure{zeSignature};
+      if (Get32(h) != ZipCentralSignature) throw TZipFailure{zeSignature};
       uint16_t method = Get16(h + 10);
-      if (method != cmStored && method != cmDeflate && method != cmAes) throw TReadFailure{zeFormat};
+      if (method != cmStored && method != cmDeflate && method != cmAes) throw TZipFailure{zeFormat};
       uint16_t n = Get16(h + 28), m = Get16(h + 30), k = Get16(h + 32);
       raw.resize(n);
       readBytes(raw.data(), n);
@@ -348,7 +343,7 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
       if (Callback) Callback(index, name);
       FileList.emplace_back(std::move(name), std::move(hdr));
     }
-  } catch (const TReadFailure& f) {
+  } catch (const TZipFailure& f) {
     error = f.Number;
   }
   CloseSegment();

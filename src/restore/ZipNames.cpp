@@ -2,6 +2,7 @@
 
 #include "common/PathUtils.h"
 #include "common/StrUtils.h"
+#include "common/TextCodec.h"
 
 #include <cctype>
 #include <vector>

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,8 +65,6 @@ public:
   uint32_t CopyToZip(TZip& AZip, int64_t SLength, std::string* SysErrMsg = nullptr);
 
 protected:
-  // Runs a worker to its end, waiting event-driven and asking FOnTimeout.
-  void RunWorker(TCopyThread& Worker);
   // Copies Length bytes from Source to Dest through a stream-copy worker:
   // the low byte of its error (0: done) and its message.
   uint32_t CopyStreamRange(TStream& Source, TStream& Dest, int64_t Length, std::string& SysErrMsg);
@@ -130,10 +129,20 @@ private:
   bool DecryptEntryName(const std::vector<uint8_t>& Field, std::string& Name);
   // Local header of the entry read from its segment; the data stream
   // (FStream, a segment, or the collected data) positioned at its data.
-  std::unique_ptr<TStream> PrepareEntryData(const TPkHeader& pkHeader, TZipFileInfo& Info);
+  // Owned holds collected data of an entry that spans segments.
+  TStream& PrepareEntryData(const TPkHeader& pkHeader, TZipFileInfo& Info, std::unique_ptr<TStream>& Owned);
   [[noreturn]] void RaiseRead(uint32_t Code, const std::string& SysMsg = "");
 
-  std::atomic<TCopyThread*> ZipThread{nullptr};
+  // Runs a worker to its end, waiting event-driven and asking FOnTimeout.
+  void RunZipWorker(TCopyThread& Worker);
+  // Extraction or comparison of an entry: data stream, worker, result.
+  void RunEntryWorker(const TPkHeader& pkHeader, const std::function<std::unique_ptr<TCopyThread>(
+                                                     TStream& Data, const TZipFileInfo& Info)>& MakeWorker,
+                      uint32_t& Code, std::string& SysMsg);
+
+  std::mutex FThreadLock;  // guards ZipThread against Cancel from another thread
+  TCopyThread* ZipThread = nullptr;
+  std::atomic<bool> FCancelled{false};
   TGetNumStrProc FOnReadDirStatus;
   int64_t bod = 0;
   std::unique_ptr<TZipStream> FSegStream;

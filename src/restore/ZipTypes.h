@@ -45,7 +45,7 @@ inline constexpr int ZipHostUnix = 3;
 
 // Message numbers of the reader (low byte of its codes).
 enum : uint32_t {
-  zeCreate = 1, zeRead = 4, zeAttr = 6, zeDisk = 7, zeDecrypt = 11, zeVerify = 12, zeNotFound = 14,
+  zeCreate = 1, zeRead = 4, zeWrite = 5, zeAttr = 6, zeDisk = 7, zeDecrypt = 11, zeVerify = 12, zeNotFound = 14,
   zeTimestamp = 15, zeNoStream = 18, zeSize = 21, zeContent = 30, zeSignature = 32, zeExtract = 33,
   zeFormat = 34, zeSegment = 36, zeUserBreak = 128
 };
@@ -119,6 +119,14 @@ struct TZipFileInfo {
   int32_t KeyMode = 0;
   // Actual method of an AES entry (the method of its AES field).
   uint16_t EncMethod = cmDeflate;
+};
+
+// Internal failure of a reader step: a message number and a system text.
+struct TZipFailure {
+  explicit TZipFailure(uint32_t ANumber, std::string ASysMsg = "")
+      : Number(ANumber), SysMsg(std::move(ASysMsg)) {}
+  uint32_t Number;
+  std::string SysMsg;
 };
 
 class EZipError : public EInOutError {
