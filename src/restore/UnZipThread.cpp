@@ -1,6 +1,7 @@
 #include "restore/UnZipThread.h"
 
 #include "common/WinError.h"
+#include "restore/AsyncWriteStream.h"
 #include "restore/ZipRead.h"
 
 #include <algorithm>
@@ -107,6 +108,28 @@ uint32_t TUnZipThread::DecodeEntry(TStream& Source, TStream* Dest, const TZipFil
   return 0;
 }
 
+uint32_t TUnZipThread::DecodeToDestination(TStream& Source, const TZipFileInfo& Info, bool SpeedLimit) {
+  // Below this size a second thread costs more than it saves.
+  constexpr int64_t WriteBehindMin = 4 * 1024 * 1024;
+  if (Info.USize < WriteBehindMin) return DecodeEntry(Source, sDest.get(), Info, SpeedLimit);
+  TAsyncWriteStream behind(*sDest, FBufSize);
+  uint32_t r = DecodeEntry(Source, &behind, Info, SpeedLimit);
+  try {
+    behind.Flush();
+  } catch (const EWriteFileStreamError& e) {
+    if (!r) {
+      RecordException(e);
+      r = WriteErrorCode(e.ErrorCode);
+    }
+  } catch (const Exception& e) {
+    if (!r) {
+      RecordException(e);
+      r = ceWriteFile;
+    }
+  }
+  return r;
+}
+
 uint32_t TUnZipThread::UnZip() {
   uint32_t r = FillSourceData();
   if (r) return r;
@@ -118,7 +141,7 @@ uint32_t TUnZipThread::UnZip() {
   if ((r = CreateDestination())) return r;
   const int savedMode = FCrypting ? FCrypting->KeyMode() : 0;
   if (FCrypting && (info.Flag & gpEncrypted)) FCrypting->SetKeyMode(info.KeyMode);
-  r = DecodeEntry(*sSource, sDest.get(), info, true);
+  r = DecodeToDestination(*sSource, info, true);
   if (FCrypting) FCrypting->SetKeyMode(savedMode);
   if (r) return r;
   // The archive's own time and attributes, not the entry's.

@@ -24,6 +24,10 @@ protected:
   // decryptable, 0x80 cancelled, 0x105 / 0x107 write failures.
   uint32_t DecodeEntry(TStream& Source, TStream* Dest, const TZipFileInfo& Info, bool SpeedLimit);
 
+  // DecodeEntry into the temporary destination; large entries are written
+  // behind the decoding on a second thread.
+  uint32_t DecodeToDestination(TStream& Source, const TZipFileInfo& Info, bool SpeedLimit);
+
 private:
   uint32_t UnZip();
   uint32_t DecryptEntry(TStream& Source, TStream* Dest, const TZipFileInfo& Info, bool SpeedLimit);

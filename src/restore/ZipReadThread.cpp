@@ -51,8 +51,8 @@ void TZipReadThread::Execute() {
     } else if (RdLocalHeader && !TZipRead::ReadLocalHeader(*FZStream, nullptr, FZipInfo, FCrypting)) {
       return ceReadFile;
     }
-    if ((r = ExtractEntryData(dest))) return r;
-    if (DestName.empty()) return 0;
+    if (DestName.empty()) return ExtractEntryData(dest);
+    if ((r = DecodeToDestination(*FZStream, FZipInfo, FSpeedLimit))) return r;
     // Only the commit: the reader sets time and attributes.
     FCopyTimeStamp = false;
     FCopyAttr = false;
