@@ -7,13 +7,33 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+#ifdef AV_HAVE_ISAL
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+#endif
 
 namespace {
+
+// The gzip CRC-32; ISA-L's folding version where available.
+uint32_t UpdateCrc(uint32_t Crc, const uint8_t* Data, size_t Len) {
+#ifdef AV_HAVE_ISAL
+  while (Len > 0) {
+    const uint64_t n = std::min<size_t>(Len, 1u << 30);
+    Crc = crc32_gzip_refl(Crc, Data, n);
+    Data += n;
+    Len -= n;
+  }
+  return Crc;
+#else
+  return static_cast<uint32_t>(crc32_z(Crc, Data, Len));
+#endif
+}
 
 constexpr uint32_t InflateInBufSize = 256 * 1024;
 
@@ -50,6 +70,20 @@ bool EntryExists(const std::string& Name) {
 }
 
 }  // namespace
+
+bool IsalAvailable() {
+#ifdef AV_HAVE_ISAL
+  return true;
+#else
+  return false;
+#endif
+}
+
+TInflateEngine DefaultInflateEngine() {
+  const char* e = std::getenv("ARCAVO_INFLATE");
+  if (!IsalAvailable() || (e && std::string(e) == "zlib")) return TInflateEngine::Zlib;
+  return TInflateEngine::Isal;
+}
 
 TCopyThread::TCopyThread(const std::string& ASourceName, const std::string& ADestName, uint32_t ABufSize)
     : SourceName(ASourceName),
@@ -186,12 +220,51 @@ uint32_t TCopyThread::OpenStreams() {
   return r;
 }
 
+int TCopyThread::CopyRange(TStream& Source, TStream* Dest, int64_t N, int64_t& Got) {
+  auto* in = dynamic_cast<TExtFileStream*>(&Source);
+  auto* out = dynamic_cast<TWriteFileStream*>(Dest);
+  Got = 0;
+  if (FComputeCrc || !FKernelCopy || !in || !out) return -1;
+  while (Got < N) {
+    const ssize_t k = ::copy_file_range(in->Handle(), nullptr, out->Handle(), nullptr,
+                                        static_cast<size_t>(N - Got), 0);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      if (Got == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        FKernelCopy = false;  // not between these files: read and write instead
+        return -1;
+      }
+      return LastWinError();
+    }
+    if (k == 0) break;  // end of the source
+    Got += k;
+  }
+  return 0;
+}
+
 uint32_t TCopyThread::CopyBlocks(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
   uint8_t* buf = FBuffer.get();
   do {
     WaitWhilePaused();
     const int64_t n = std::min<int64_t>(FBufSize, L);
     int64_t got;
+    // Without a CRC to compute the kernel copies the block, as cp does.
+    const int rc = CopyRange(Source, Dest, n, got);
+    if (rc >= 0) {
+      if (rc == ERROR_DISK_FULL || rc == ERROR_FILE_TOO_LARGE) {
+        RecordSysError(rc);
+        return WriteErrorCode(rc);
+      }
+      if (rc != 0 || got < n) {
+        RecordSysError(rc ? rc : ERROR_HANDLE_EOF);
+        return ceReadFile;
+      }
+      UTotal += got;
+      DoProgress(Dest ? acCopy : acPrepare, SpeedLimit, UTotal);
+      if (FUserBreak.load(std::memory_order_relaxed)) return ceUserBreak;
+      L -= got;
+      continue;
+    }
     try {
       got = Source.Read(buf, n);
     } catch (const Exception& e) {
@@ -205,7 +278,7 @@ uint32_t TCopyThread::CopyBlocks(TStream& Source, TStream* Dest, bool SpeedLimit
     }
     UTotal += got;
     DoProgress(Dest ? acCopy : acPrepare, SpeedLimit, UTotal);
-    FCrc = static_cast<uint32_t>(crc32_z(FCrc, buf, static_cast<size_t>(got)));
+    FCrc = UpdateCrc(FCrc, buf, static_cast<size_t>(got));
     if (Dest) {
       try {
         if (Dest->Write(buf, got) < got) return ceLowDiskSpace;
@@ -223,43 +296,70 @@ uint32_t TCopyThread::CopyBlocks(TStream& Source, TStream* Dest, bool SpeedLimit
   return 0;
 }
 
+uint32_t TCopyThread::ReadInput(TStream& Source, int64_t& Remaining, int64_t& Got) {
+  const int64_t n = std::min<int64_t>(InflateInBufSize, Remaining);
+  Got = 0;
+  try {
+    if (n > 0) Got = Source.Read(FInBuffer.get(), n);
+  } catch (const Exception& e) {
+    RecordException(e);
+    return ceReadFile;
+  }
+  if (Got <= 0) {
+    // The data end before the deflate stream does.
+    RecordSysError(ERROR_HANDLE_EOF);
+    return ceReadFile;
+  }
+  Remaining -= Got;
+  return 0;
+}
+
+uint32_t TCopyThread::WriteOutput(TStream* Dest, bool SpeedLimit, size_t Produced) {
+  if (Produced == 0) return 0;
+  const uint8_t* out = FBuffer.get();
+  FCrc = UpdateCrc(FCrc, out, Produced);
+  UTotal += static_cast<int64_t>(Produced);
+  DoProgress(acUnCompress, SpeedLimit, UTotal);
+  if (!Dest) return 0;
+  try {
+    if (Dest->Write(out, static_cast<int64_t>(Produced)) < static_cast<int64_t>(Produced)) return ceLowDiskSpace;
+  } catch (const EWriteFileStreamError& e) {
+    RecordException(e);
+    return WriteErrorCode(e.ErrorCode);
+  } catch (const Exception& e) {
+    RecordException(e);
+    return ceWriteFile;
+  }
+  return 0;
+}
+
 uint32_t TCopyThread::InflateBlocks(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
   if (L < 0) {
     RecordSysError(ERROR_HANDLE_EOF);
     return ceReadFile;
   }
   if (!FInBuffer) FInBuffer.reset(new uint8_t[InflateInBufSize]);
+  return FInflateEngine == TInflateEngine::Isal ? InflateIsal(Source, Dest, SpeedLimit, L)
+                                                : InflateZlib(Source, Dest, SpeedLimit, L);
+}
+
+uint32_t TCopyThread::InflateZlib(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
   z_stream z{};
   if (inflateInit2(&z, -15) != Z_OK) {
     RecordSysError(ERROR_NOT_ENOUGH_MEMORY);
     return ceReadFile;
   }
-  uint8_t* out = FBuffer.get();
   int64_t remaining = L;
   int ret = Z_OK;
   uint32_t r = 0;
   while (!r) {
     WaitWhilePaused();
-    z.next_out = out;
+    z.next_out = FBuffer.get();
     z.avail_out = FBufSize;
     while (z.avail_out > 0 && ret != Z_STREAM_END) {
       if (z.avail_in == 0) {
-        const int64_t n = std::min<int64_t>(InflateInBufSize, remaining);
-        int64_t got = 0;
-        try {
-          if (n > 0) got = Source.Read(FInBuffer.get(), n);
-        } catch (const Exception& e) {
-          RecordException(e);
-          r = ceReadFile;
-          break;
-        }
-        if (got <= 0) {
-          // The data end before the deflate stream does.
-          RecordSysError(ERROR_HANDLE_EOF);
-          r = ceReadFile;
-          break;
-        }
-        remaining -= got;
+        int64_t got;
+        if ((r = ReadInput(Source, remaining, got))) break;
         z.next_in = FInBuffer.get();
         z.avail_in = static_cast<uInt>(got);
       }
@@ -270,39 +370,69 @@ uint32_t TCopyThread::InflateBlocks(TStream& Source, TStream* Dest, bool SpeedLi
         break;
       }
     }
-    const size_t produced = FBufSize - z.avail_out;
-    if (produced > 0 && !r) {
-      FCrc = static_cast<uint32_t>(crc32_z(FCrc, out, produced));
-      UTotal += static_cast<int64_t>(produced);
-      DoProgress(acUnCompress, SpeedLimit, UTotal);
-      if (Dest) {
-        try {
-          if (Dest->Write(out, static_cast<int64_t>(produced)) < static_cast<int64_t>(produced))
-            r = ceLowDiskSpace;
-        } catch (const EWriteFileStreamError& e) {
-          RecordException(e);
-          r = WriteErrorCode(e.ErrorCode);
-        } catch (const Exception& e) {
-          RecordException(e);
-          r = ceWriteFile;
-        }
-      }
-    }
+    if (!r) r = WriteOutput(Dest, SpeedLimit, FBufSize - z.avail_out);
     if (r) break;
-    if (FUserBreak.load(std::memory_order_relaxed)) r = ceUserBreak;
-    else if (ret == Z_STREAM_END) break;
+    if (FUserBreak.load(std::memory_order_relaxed))
+      r = ceUserBreak;
+    else if (ret == Z_STREAM_END)
+      break;
   }
-  if (!r && z.avail_in > 0) {
-    // Give back what was read beyond the deflate data.
-    try {
-      Source.Seek(-static_cast<int64_t>(z.avail_in), soCurrent);
-    } catch (const Exception& e) {
-      RecordException(e);
-      r = ceReadFile;
-    }
-  }
+  if (!r && z.avail_in > 0) r = GiveBack(Source, z.avail_in);
   inflateEnd(&z);
   return r;
+}
+
+uint32_t TCopyThread::InflateIsal(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
+#ifdef AV_HAVE_ISAL
+  auto st = std::make_unique<inflate_state>();
+  isal_inflate_init(st.get());
+  st->crc_flag = ISAL_DEFLATE;
+  int64_t remaining = L;
+  uint32_t r = 0;
+  while (!r) {
+    WaitWhilePaused();
+    st->next_out = FBuffer.get();
+    st->avail_out = FBufSize;
+    while (st->avail_out > 0 && st->block_state != ISAL_BLOCK_FINISH) {
+      if (st->avail_in == 0) {
+        int64_t got;
+        if ((r = ReadInput(Source, remaining, got))) break;
+        st->next_in = FInBuffer.get();
+        st->avail_in = static_cast<uint32_t>(got);
+      }
+      const int ret = isal_inflate(st.get());
+      if (ret < 0) {
+        FSysErrMsg = "invalid deflate data";
+        r = ceReadFile;
+        break;
+      }
+    }
+    if (!r) r = WriteOutput(Dest, SpeedLimit, FBufSize - st->avail_out);
+    if (r) break;
+    if (FUserBreak.load(std::memory_order_relaxed))
+      r = ceUserBreak;
+    else if (st->block_state == ISAL_BLOCK_FINISH)
+      break;
+  }
+  // Bytes read ahead: unused input and whole bytes still in the bit buffer.
+  if (!r) {
+    const int64_t back = static_cast<int64_t>(st->avail_in) + st->read_in_length / 8;
+    if (back > 0) r = GiveBack(Source, back);
+  }
+  return r;
+#else
+  return InflateZlib(Source, Dest, SpeedLimit, L);
+#endif
+}
+
+uint32_t TCopyThread::GiveBack(TStream& Source, int64_t Count) {
+  try {
+    Source.Seek(-Count, soCurrent);
+  } catch (const Exception& e) {
+    RecordException(e);
+    return ceReadFile;
+  }
+  return 0;
 }
 
 uint32_t TCopyThread::FinishDestination(bool DocSummary, bool AltStreams, bool Acl, uint32_t A,
@@ -370,6 +500,8 @@ void TCopyThread::FinishThread(uint32_t R) {
 }
 
 void TCopyThread::Execute() {
+  // Nothing checks the CRC of a plain copy.
+  FComputeCrc = false;
   FinishThread(Guarded([this] {
     uint32_t r = OpenStreams();
     if (!r) {

@@ -31,6 +31,12 @@ struct TFileData {
   TFileTimestamps TimeStamps;
 };
 
+// Inflate implementations: zlib always, ISA-L when built with it.
+enum class TInflateEngine { Zlib, Isal };
+bool IsalAvailable();
+// ISA-L when available, unless ARCAVO_INFLATE=zlib is set.
+TInflateEngine DefaultInflateEngine();
+
 // Buffer size the restore program uses.
 inline constexpr uint32_t DefaultRestoreBufSize = 524288;
 
@@ -65,6 +71,10 @@ public:
   void SetNoWriteCache(bool V);
   // Also hands the callback to an attached key object.
   void SetOnProgress(TFileProgressEvent Value) override;
+
+  TInflateEngine InflateEngine() const { return FInflateEngine; }
+  // Falls back to zlib when ISA-L is not available.
+  void SetInflateEngine(TInflateEngine V) { FInflateEngine = IsalAvailable() ? V : TInflateEngine::Zlib; }
 
   // Read after Done.
   uint32_t ErrorCode() const { return FError; }
@@ -158,10 +168,23 @@ protected:
   bool FCopyAcl = false;
   bool FOverwrite = false;
   uint32_t FCrc = 0;
+  // CopyBlocks updates FCrc; the plain copy turns it off (nothing checks
+  // it there), which lets the kernel copy the blocks.
+  bool FComputeCrc = true;
   int64_t UTotal = 0;
   TEncryption* FCrypting = nullptr;  // not owned
 
 private:
+  uint32_t InflateZlib(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L);
+  uint32_t InflateIsal(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L);
+  uint32_t ReadInput(TStream& Source, int64_t& Remaining, int64_t& Got);
+  uint32_t WriteOutput(TStream* Dest, bool SpeedLimit, size_t Produced);
+  uint32_t GiveBack(TStream& Source, int64_t Count);
+  // Copies N bytes file to file in the kernel: -1 when not possible here,
+  // else 0 or a Windows error code, with the bytes copied in Got.
+  int CopyRange(TStream& Source, TStream* Dest, int64_t N, int64_t& Got);
+  bool FKernelCopy = true;
+  TInflateEngine FInflateEngine = DefaultInflateEngine();
   std::unique_ptr<uint8_t[]> FInBuffer;  // compressed input of InflateBlocks
   std::string FTempDestName;             // name of sDest while it is not committed
 };
