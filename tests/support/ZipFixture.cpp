@@ -242,7 +242,7 @@ int WriteZipFixture(const std::string& Path, const std::vector<TZipFixtureEntry>
                     const TZipFixtureOptions& Options) {
   std::vector<std::string> segs = ZipFixtureSegments(Entries, Options);
   for (size_t i = 0; i + 1 < segs.size(); ++i) {
-    char ext[8];
+    char ext[24];
     snprintf(ext, sizeof ext, ".z%02zu", i + 1);
     WriteFileBytes(ChangeFileExt(Path, ext), segs[i]);
   }
