@@ -7,7 +7,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config git
  zlib1g-dev libssl-dev libpcre2-dev libutf8proc-dev libcurl4-openssl-dev
  libgmime-3.0-dev libpugixml-dev libacl1-dev libattr1-dev libxcb1-dev
  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev gettext
- libgtest-dev libgmock-dev libbenchmark-dev
+ libgtest-dev libgmock-dev libbenchmark-dev libisal-dev
  clang libclang-rt-14-dev
  zip unzip p7zip-full pigz gzip python3 python3-aiosmtpd faketime xvfb xauth
  poppler-utils systemd attr acl hyperfine"

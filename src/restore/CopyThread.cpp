@@ -1,0 +1,518 @@
+#include "restore/CopyThread.h"
+
+#include "common/ExtFileStream.h"
+#include "common/FileUtils.h"
+#include "common/PathUtils.h"
+#include "common/WinError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+#ifdef AV_HAVE_ISAL
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+#endif
+
+namespace {
+
+// The gzip CRC-32; ISA-L's folding version where available.
+uint32_t UpdateCrc(uint32_t Crc, const uint8_t* Data, size_t Len) {
+#ifdef AV_HAVE_ISAL
+  while (Len > 0) {
+    const uint64_t n = std::min<size_t>(Len, 1u << 30);
+    Crc = crc32_gzip_refl(Crc, Data, n);
+    Data += n;
+    Len -= n;
+  }
+  return Crc;
+#else
+  return static_cast<uint32_t>(crc32_z(Crc, Data, Len));
+#endif
+}
+
+constexpr uint32_t InflateInBufSize = 256 * 1024;
+
+// Permission bits of a newly created file. umask() cannot be read without
+// changing it, which would race with other threads; the kernel reports it.
+mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("Umask:", 0) == 0) {
+        mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        break;
+      }
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+// Renames without replacing an existing Dest.
+int RenameNoReplace(const std::string& From, const std::string& To) {
+  if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return LastWinError();
+  // File systems without the flag: a hard link fails on an existing name too.
+  if (::link(From.c_str(), To.c_str()) != 0) return LastWinError();
+  ::unlink(From.c_str());
+  return 0;
+}
+
+bool EntryExists(const std::string& Name) {
+  struct stat st;
+  return ::lstat(Name.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool IsalAvailable() {
+#ifdef AV_HAVE_ISAL
+  return true;
+#else
+  return false;
+#endif
+}
+
+TInflateEngine DefaultInflateEngine() {
+  const char* e = std::getenv("ARCAVO_INFLATE");
+  if (!IsalAvailable() || (e && std::string(e) == "zlib")) return TInflateEngine::Zlib;
+  return TInflateEngine::Isal;
+}
+
+TCopyThread::TCopyThread(const std::string& ASourceName, const std::string& ADestName, uint32_t ABufSize)
+    : SourceName(ASourceName),
+      DestName(ADestName),
+      SourceNameXL(ExtendedPath(ASourceName)),
+      DestNameXL(ExtendedPath(ADestName)),
+      fTmpDir(GetTempDirectory()),
+      FBufSize(ABufSize ? ABufSize : DefaultRestoreBufSize) {
+  FBuffer.reset(new uint8_t[FBufSize]);
+}
+
+TCopyThread::~TCopyThread() {
+  JoinThread();
+  DiscardDestination();
+  if (FCrypting) {
+    FCrypting->SetOnProgress(nullptr);
+    FCrypting->SetEvent(nullptr);
+  }
+}
+
+void TCopyThread::SetTempDir(const std::string& Dir) {
+  if (!Dir.empty() && DirectoryExists(Dir))
+    fTmpDir = IncludeTrailingPathDelimiter(Dir);
+  else
+    fTmpDir = GetTempDirectory();
+}
+
+void TCopyThread::SetNoWriteCache(bool V) {
+  FWriteMode = V ? (wmSequentialScan | wmWriteThrough) : wmSequentialScan;
+}
+
+void TCopyThread::SetOnProgress(TFileProgressEvent Value) {
+  TWorkerThread::SetOnProgress(std::move(Value));
+  // The key object reports on the worker thread, so it goes through the
+  // worker's slot like the worker's own reports.
+  if (FCrypting)
+    FCrypting->SetOnProgress([this](TFileAction a, int64_t c, bool s) { DoProgress(a, s, c); });
+}
+
+void TCopyThread::AttachEncryption(TEncryption* AEncryption) {
+  FCrypting = AEncryption;
+  if (!FCrypting) return;
+  FCrypting->SetEvent(&FEvent);
+  SetOnProgress(FOnProgress);
+}
+
+void TCopyThread::DoProgress(TFileAction Action, bool SpeedLimit, int64_t Count) {
+  FEnableSpLimit = SpeedLimit;
+  PublishProgress(Action, Count, SpeedLimit);
+}
+
+bool TCopyThread::RecordSysError(int C) {
+  if (C == 0) return true;
+  const uint32_t c = static_cast<uint32_t>(C);
+  // Codes for errno values without a Windows counterpart keep their flag.
+  if ((c & 0x07FF0000u) != 0 || (c & WinErrorErrnoFlag) != 0)
+    FSysError = c;
+  else
+    FSysError = 0x00070000u | (c & 0xFFFFu);
+  return false;
+}
+
+uint32_t TCopyThread::WriteErrorCode(int WinCode) const {
+  return WinCode == ERROR_DISK_FULL ? ceLowDiskSpace : ceWriteFile;
+}
+
+uint32_t TCopyThread::Guarded(const std::function<uint32_t()>& Work) {
+  try {
+    return Work();
+  } catch (const std::exception& e) {
+    // Unexpected failure (out of memory, for example): reported, not raised
+    // out of the thread.
+    RecordException(e);
+    return ceReadFile;
+  }
+}
+
+uint32_t TCopyThread::FillSourceData() {
+  TFileAttributeData d;
+  const int rc = GetFileAttributeData(SourceNameXL, d, true);
+  if (rc != 0) {
+    RecordSysError(rc);
+    return ceFileNotFound;
+  }
+  SourceFileData.FileName = ExtractFileName(SourceName);
+  SourceFileData.FullPath = SourceName;
+  SourceFileData.FileSize = static_cast<int64_t>(d.Size);
+  SourceFileData.FileAttr = d.Attributes;
+  SourceFileData.TimeStamps.Valid = true;
+  SourceFileData.TimeStamps.CreationTime = d.CreationTime;
+  SourceFileData.TimeStamps.LastAccessTime = d.LastAccessTime;
+  SourceFileData.TimeStamps.LastWriteTime = d.LastWriteTime;
+  return 0;
+}
+
+uint32_t TCopyThread::OpenSource() {
+  try {
+    sSource = std::make_unique<TExtFileStream>(SourceNameXL, fmOpenRead | fmShareDenyNone);
+  } catch (const Exception& e) {
+    RecordException(e);
+    return ceOpenFile;
+  }
+  return 0;
+}
+
+uint32_t TCopyThread::CreateDestination() {
+  if (DestName.empty()) return ceCreateFile;
+  if (!FOverwrite && EntryExists(DestNameXL)) {
+    RecordSysError(ERROR_FILE_EXISTS);
+    return ceCreateFile;
+  }
+  const size_t slash = DestNameXL.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : DestNameXL.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? DestNameXL : DestNameXL.substr(slash + 1);
+  // Room for the prefix and suffix within the 255-byte name limit.
+  if (name.size() > 200) name.resize(200);
+  try {
+    sDest.reset(TWriteFileStream::CreateUnique(
+        (slash == std::string::npos ? std::string() : dir) + "." + name + ".avtmp-XXXXXX", FWriteMode,
+        false));
+  } catch (const EWriteFileStreamError& e) {
+    RecordException(e);
+    return ceCreateFile;
+  }
+  FTempDestName = sDest->FileName();
+  return 0;
+}
+
+uint32_t TCopyThread::OpenStreams() {
+  uint32_t r = FillSourceData();
+  if (!r) r = DestName.empty() ? ceCreateFile : 0;
+  if (!r) r = OpenSource();
+  if (!r) r = CreateDestination();
+  return r;
+}
+
+int TCopyThread::CopyRange(TStream& Source, TStream* Dest, int64_t N, int64_t& Got) {
+  auto* in = dynamic_cast<TExtFileStream*>(&Source);
+  auto* out = dynamic_cast<TWriteFileStream*>(Dest);
+  Got = 0;
+  if (FComputeCrc || !FKernelCopy || !in || !out) return -1;
+  while (Got < N) {
+    const ssize_t k = ::copy_file_range(in->Handle(), nullptr, out->Handle(), nullptr,
+                                        static_cast<size_t>(N - Got), 0);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      if (Got == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        FKernelCopy = false;  // not between these files: read and write instead
+        return -1;
+      }
+      return LastWinError();
+    }
+    if (k == 0) break;  // end of the source
+    Got += k;
+  }
+  return 0;
+}
+
+uint32_t TCopyThread::CopyBlocks(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
+  uint8_t* buf = FBuffer.get();
+  do {
+    WaitWhilePaused();
+    const int64_t n = std::min<int64_t>(FBufSize, L);
+    int64_t got;
+    // Without a CRC to compute the kernel copies the block, as cp does.
+    const int rc = CopyRange(Source, Dest, n, got);
+    if (rc >= 0) {
+      if (rc == ERROR_DISK_FULL || rc == ERROR_FILE_TOO_LARGE) {
+        RecordSysError(rc);
+        return WriteErrorCode(rc);
+      }
+      if (rc != 0 || got < n) {
+        RecordSysError(rc ? rc : ERROR_HANDLE_EOF);
+        return ceReadFile;
+      }
+      UTotal += got;
+      DoProgress(Dest ? acCopy : acPrepare, SpeedLimit, UTotal);
+      if (FUserBreak.load(std::memory_order_relaxed)) return ceUserBreak;
+      L -= got;
+      continue;
+    }
+    try {
+      got = Source.Read(buf, n);
+    } catch (const Exception& e) {
+      RecordException(e);
+      return ceReadFile;
+    }
+    if (got < n) {
+      // The source ended early.
+      RecordSysError(ERROR_HANDLE_EOF);
+      return ceReadFile;
+    }
+    UTotal += got;
+    DoProgress(Dest ? acCopy : acPrepare, SpeedLimit, UTotal);
+    FCrc = UpdateCrc(FCrc, buf, static_cast<size_t>(got));
+    if (Dest) {
+      try {
+        if (Dest->Write(buf, got) < got) return ceLowDiskSpace;
+      } catch (const EWriteFileStreamError& e) {
+        RecordException(e);
+        return WriteErrorCode(e.ErrorCode);
+      } catch (const Exception& e) {
+        RecordException(e);
+        return ceWriteFile;
+      }
+    }
+    if (FUserBreak.load(std::memory_order_relaxed)) return ceUserBreak;
+    L -= got;
+  } while (L > 0);
+  return 0;
+}
+
+uint32_t TCopyThread::ReadInput(TStream& Source, int64_t& Remaining, int64_t& Got) {
+  const int64_t n = std::min<int64_t>(InflateInBufSize, Remaining);
+  Got = 0;
+  try {
+    if (n > 0) Got = Source.Read(FInBuffer.get(), n);
+  } catch (const Exception& e) {
+    RecordException(e);
+    return ceReadFile;
+  }
+  if (Got <= 0) {
+    // The data end before the deflate stream does.
+    RecordSysError(ERROR_HANDLE_EOF);
+    return ceReadFile;
+  }
+  Remaining -= Got;
+  return 0;
+}
+
+uint32_t TCopyThread::WriteOutput(TStream* Dest, bool SpeedLimit, size_t Produced) {
+  if (Produced == 0) return 0;
+  const uint8_t* out = FBuffer.get();
+  FCrc = UpdateCrc(FCrc, out, Produced);
+  UTotal += static_cast<int64_t>(Produced);
+  DoProgress(acUnCompress, SpeedLimit, UTotal);
+  if (!Dest) return 0;
+  try {
+    if (Dest->Write(out, static_cast<int64_t>(Produced)) < static_cast<int64_t>(Produced)) return ceLowDiskSpace;
+  } catch (const EWriteFileStreamError& e) {
+    RecordException(e);
+    return WriteErrorCode(e.ErrorCode);
+  } catch (const Exception& e) {
+    RecordException(e);
+    return ceWriteFile;
+  }
+  return 0;
+}
+
+uint32_t TCopyThread::InflateBlocks(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
+  if (L < 0) {
+    RecordSysError(ERROR_HANDLE_EOF);
+    return ceReadFile;
+  }
+  if (!FInBuffer) FInBuffer.reset(new uint8_t[InflateInBufSize]);
+  return FInflateEngine == TInflateEngine::Isal ? InflateIsal(Source, Dest, SpeedLimit, L)
+                                                : InflateZlib(Source, Dest, SpeedLimit, L);
+}
+
+uint32_t TCopyThread::InflateZlib(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) {
+    RecordSysError(ERROR_NOT_ENOUGH_MEMORY);
+    return ceReadFile;
+  }
+  int64_t remaining = L;
+  int ret = Z_OK;
+  uint32_t r = 0;
+  while (!r) {
+    WaitWhilePaused();
+    z.next_out = FBuffer.get();
+    z.avail_out = FBufSize;
+    // Inflate first: the decoder may still hold input it has taken in.
+    while (z.avail_out > 0 && ret != Z_STREAM_END) {
+      ret = inflate(&z, Z_NO_FLUSH);
+      const bool failed = ret != Z_OK && ret != Z_BUF_ERROR && ret != Z_STREAM_END;
+      if (!failed && (ret == Z_STREAM_END || z.avail_out == 0)) break;
+      // Input left but no progress is broken data as well.
+      if (failed || z.avail_in > 0) {
+        FSysErrMsg = z.msg ? z.msg : "inflate failed";
+        r = ceReadFile;
+        break;
+      }
+      int64_t got;
+      if ((r = ReadInput(Source, remaining, got))) break;
+      z.next_in = FInBuffer.get();
+      z.avail_in = static_cast<uInt>(got);
+    }
+    if (!r) r = WriteOutput(Dest, SpeedLimit, FBufSize - z.avail_out);
+    if (r) break;
+    if (FUserBreak.load(std::memory_order_relaxed))
+      r = ceUserBreak;
+    else if (ret == Z_STREAM_END)
+      break;
+  }
+  if (!r && z.avail_in > 0) r = GiveBack(Source, z.avail_in);
+  inflateEnd(&z);
+  return r;
+}
+
+uint32_t TCopyThread::InflateIsal(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
+#ifdef AV_HAVE_ISAL
+  auto st = std::make_unique<inflate_state>();
+  isal_inflate_init(st.get());
+  st->crc_flag = ISAL_DEFLATE;
+  int64_t remaining = L;
+  uint32_t r = 0;
+  while (!r) {
+    WaitWhilePaused();
+    st->next_out = FBuffer.get();
+    st->avail_out = FBufSize;
+    // Inflate first: the decoder keeps input in its bit buffer.
+    while (st->avail_out > 0 && st->block_state != ISAL_BLOCK_FINISH) {
+      const int ret = isal_inflate(st.get());
+      if (ret >= 0 && (st->block_state == ISAL_BLOCK_FINISH || st->avail_out == 0)) break;
+      if (ret < 0 || st->avail_in > 0) {
+        FSysErrMsg = "invalid deflate data";
+        r = ceReadFile;
+        break;
+      }
+      int64_t got;
+      if ((r = ReadInput(Source, remaining, got))) break;
+      st->next_in = FInBuffer.get();
+      st->avail_in = static_cast<uint32_t>(got);
+    }
+    if (!r) r = WriteOutput(Dest, SpeedLimit, FBufSize - st->avail_out);
+    if (r) break;
+    if (FUserBreak.load(std::memory_order_relaxed))
+      r = ceUserBreak;
+    else if (st->block_state == ISAL_BLOCK_FINISH)
+      break;
+  }
+  // Bytes read ahead: unused input and whole bytes still in the bit buffer.
+  if (!r) {
+    const int64_t back = static_cast<int64_t>(st->avail_in) + st->read_in_length / 8;
+    if (back > 0) r = GiveBack(Source, back);
+  }
+  return r;
+#else
+  return InflateZlib(Source, Dest, SpeedLimit, L);
+#endif
+}
+
+uint32_t TCopyThread::GiveBack(TStream& Source, int64_t Count) {
+  try {
+    Source.Seek(-Count, soCurrent);
+  } catch (const Exception& e) {
+    RecordException(e);
+    return ceReadFile;
+  }
+  return 0;
+}
+
+uint32_t TCopyThread::FinishDestination(bool DocSummary, bool AltStreams, bool Acl, uint32_t A,
+                                        const TFileTimestamps& T) {
+  sSource.reset();
+  if (sDest) {
+    const bool replacing = EntryExists(DestNameXL);
+    // The old file goes only once the new data are on the device.
+    int rc = replacing ? sDest->Sync() : 0;
+    if (!rc && ::fchmod(sDest->Handle(), NewFileMode()) != 0) rc = LastWinError();
+    const int closeRc = sDest->Close();
+    if (!rc) rc = closeRc;
+    sDest.reset();
+    if (rc) {
+      RecordSysError(rc);
+      DiscardDestination();
+      return WriteErrorCode(rc);
+    }
+  }
+  uint32_t r = 0;
+  // Linux files have no document summary property sets: nothing to copy.
+  (void)DocSummary;
+  if (!FTempDestName.empty()) {
+    // Permissions go on the temporary file, so the target never shows
+    // other rights than the final ones.
+    if (Acl && !RecordSysError(CopySecurity(SourceNameXL, FTempDestName))) r = ceWarnPermissions;
+    const int rc = FOverwrite ? (::rename(FTempDestName.c_str(), DestNameXL.c_str()) == 0 ? 0 : LastWinError())
+                              : RenameNoReplace(FTempDestName, DestNameXL);
+    if (rc) {
+      RecordSysError(rc);
+      DiscardDestination();
+      return ceRenameTemp;
+    }
+    FTempDestName.clear();
+  }
+  if (!r && AltStreams && !RecordSysError(CopyAlternateStreams(SourceNameXL, DestNameXL)))
+    r = ceWarnAltStreams;
+  if (!r && FCopyTimeStamp && !RecordSysError(SetFileTimestamps(DestNameXL, T, FCheckTime, false, FCopyCrTm)))
+    r = ceWarnTimestamp;
+  if (!r && FCopyAttr) {
+    const uint32_t a = (FResetArchive ? (A & ~faArchive) : A) & 0xFFFF;
+    const int cur = FileGetAttr(DestNameXL, false);
+    if (cur < 0 || (static_cast<uint32_t>(cur) & 0xFFFF) != a)
+      if (!RecordSysError(FileSetAttr(DestNameXL, a, false))) r = ceWarnAttributes;
+  }
+  return r;
+}
+
+void TCopyThread::DiscardDestination() {
+  sSource.reset();
+  sDest.reset();
+  if (!FTempDestName.empty()) {
+    ::unlink(FTempDestName.c_str());
+    FTempDestName.clear();
+  }
+}
+
+void TCopyThread::FinishThread(uint32_t R) {
+  WaitWhilePaused();
+  // Whatever did not reach FinishDestination is not committed.
+  DiscardDestination();
+  if (FSysError != 0) FSysErrMsg = SystemErrorText(FSysError);
+  if (R != 0) FError = R | FErrFlag;
+  SetDone();
+}
+
+void TCopyThread::Execute() {
+  // Nothing checks the CRC of a plain copy.
+  FComputeCrc = false;
+  FinishThread(Guarded([this] {
+    uint32_t r = OpenStreams();
+    if (!r) {
+      DoProgress(acCopy, false, -SourceFileData.FileSize);
+      r = CopyBlocks(*sSource, sDest.get(), true, SourceFileData.FileSize);
+    }
+    if (!r)
+      r = FinishDestination(FCopyStorage, FCopyAltStreams, FCopyAcl, SourceFileData.FileAttr,
+                            SourceFileData.TimeStamps);
+    return r;
+  }));
+}

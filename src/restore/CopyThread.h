@@ -1,0 +1,190 @@
+#pragma once
+// Base of the copy workers: one worker restores one file on its own thread.
+//
+// Nothing is lost: the destination is written into a temporary file with a
+// unique name in the destination directory ("." + name + ".avtmp-XXXXXX"),
+// and only when the whole file was written and checked does
+// FinishDestination rename it over the target and then set its time and
+// attributes. On failure or cancel the temporary file is removed and an
+// existing target stays as it was.
+//
+// Life: create (suspended) -> set options and OnProgress -> Start ->
+// WaitFor / Poll until Done -> read ErrorCode -> delete.
+#include "common/AesLib.h"
+#include "common/FileTimes.h"
+#include "restore/CopyErrors.h"
+#include "restore/WorkerThread.h"
+#include "restore/WriteFileStream.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// What a worker keeps about its source file.
+struct TFileData {
+  std::string FileName;  // name part
+  std::string FullPath;
+  int64_t FileSize = 0;
+  uint32_t FileAttr = 0;
+  TFileTimestamps TimeStamps;
+};
+
+// Inflate implementations: zlib always, ISA-L when built with it.
+enum class TInflateEngine { Zlib, Isal };
+bool IsalAvailable();
+// ISA-L when available, unless ARCAVO_INFLATE=zlib is set.
+TInflateEngine DefaultInflateEngine();
+
+// Buffer size the restore program uses.
+inline constexpr uint32_t DefaultRestoreBufSize = 524288;
+
+class TCopyThread : public TWorkerThread {
+public:
+  TCopyThread(const std::string& ASourceName, const std::string& ADestName,
+              uint32_t ABufSize = DefaultRestoreBufSize);
+  ~TCopyThread() override;
+
+  bool CheckTime() const { return FCheckTime; }
+  void SetCheckTime(bool V) { FCheckTime = V; }
+  bool CopyAttr() const { return FCopyAttr; }
+  void SetCopyAttr(bool V) { FCopyAttr = V; }
+  bool CopyCreationTime() const { return FCopyCrTm; }
+  void SetCopyCreationTime(bool V) { FCopyCrTm = V; }
+  bool CopyPermissions() const { return FCopyAcl; }
+  void SetCopyPermissions(bool V) { FCopyAcl = V; }
+  bool CopyStorage() const { return FCopyStorage; }
+  void SetCopyStorage(bool V) { FCopyStorage = V; }
+  bool CopyAltStreams() const { return FCopyAltStreams; }
+  void SetCopyAltStreams(bool V) { FCopyAltStreams = V; }
+  bool CopyTimeStamp() const { return FCopyTimeStamp; }
+  void SetCopyTimeStamp(bool V) { FCopyTimeStamp = V; }
+  bool Overwrite() const { return FOverwrite; }
+  void SetOverwrite(bool V) { FOverwrite = V; }
+  bool ResetArchiveBit() const { return FResetArchive; }
+  void SetResetArchiveBit(bool V) { FResetArchive = V; }
+  // Directory for temporary files of decrypted data: an existing directory
+  // (stored with a trailing delimiter), else the private temporary folder.
+  const std::string& TempDir() const { return fTmpDir; }
+  void SetTempDir(const std::string& Dir);
+  void SetNoWriteCache(bool V);
+  // Also hands the callback to an attached key object.
+  void SetOnProgress(TFileProgressEvent Value) override;
+
+  TInflateEngine InflateEngine() const { return FInflateEngine; }
+  // Falls back to zlib when ISA-L is not available.
+  void SetInflateEngine(TInflateEngine V) { FInflateEngine = IsalAvailable() ? V : TInflateEngine::Zlib; }
+
+  // Read after Done.
+  uint32_t ErrorCode() const { return FError; }
+  uint32_t ErrorType() const { return FErrFlag; }
+  const std::string& SysErrorMsg() const { return FSysErrMsg; }
+  uint32_t Crc() const { return FCrc; }
+  int64_t Total() const { return UTotal; }
+  const TFileData& SourceData() const { return SourceFileData; }
+
+  // Asks the worker to stop after its current block.
+  virtual void CancelThread() { FUserBreak.store(true, std::memory_order_relaxed); }
+  bool UserBreak() const { return FUserBreak.load(std::memory_order_relaxed); }
+
+protected:
+  // Plain copy.
+  void Execute() override;
+
+  // Ends the work: waits while paused, makes FSysErrMsg from FSysError,
+  // FError = R | FErrFlag for R != 0, removes an unfinished temporary
+  // destination, sets Done.
+  virtual void FinishThread(uint32_t R);
+  // Worker-side progress report (coalesced for the owner).
+  virtual void DoProgress(TFileAction Action, bool SpeedLimit, int64_t Count);
+
+  // 0 for C == 0; otherwise stores C in FSysError (with the Win32 facility
+  // 0x0007xxxx unless it carries facility bits or is an errno-only code)
+  // and returns false.
+  bool RecordSysError(int C);
+  // The exception's text into FSysErrMsg.
+  void RecordException(const std::exception& E) { FSysErrMsg = E.what(); }
+
+  // Open step pieces: FillSourceData (0x10E), OpenSource (0x102),
+  // CreateDestination (0x101: empty name, existing target without
+  // Overwrite, temporary file not creatable). OpenStreams runs all three.
+  uint32_t FillSourceData();
+  uint32_t OpenSource();
+  uint32_t CreateDestination();
+  uint32_t OpenStreams();
+
+  // Copies exactly L bytes from Source to Dest (or only reads them without
+  // Dest), updating FCrc and UTotal: 0x104, 0x105, 0x107, 0x80.
+  uint32_t CopyBlocks(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L);
+  // Inflates raw deflate data read from at most L bytes of Source into Dest
+  // (or nowhere), updating FCrc and UTotal; Source is left directly after
+  // the deflate data. Corrupt or truncated data 0x104; 0x105, 0x107, 0x80.
+  uint32_t InflateBlocks(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L);
+  // Closes the streams, commits the temporary destination under DestName
+  // (0x123 when that fails; the target is then untouched) and sets
+  // permissions (Acl), time and attributes: 0x213, 0x20F, 0x206 warnings.
+  uint32_t FinishDestination(bool DocSummary, bool AltStreams, bool Acl, uint32_t A,
+                             const TFileTimestamps& T);
+  // Closes the streams and removes the temporary destination, if any.
+  void DiscardDestination();
+  // Maps a failed write: 112 (disk full) 0x107, others 0x105.
+  uint32_t WriteErrorCode(int WinCode) const;
+
+  // Attaches a key object (not owned): it waits on the worker's pause gate
+  // and reports through the worker; detached again by the destructor.
+  void AttachEncryption(TEncryption* AEncryption);
+
+  // Runs Work; an unexpected exception becomes 0x104 with its message.
+  uint32_t Guarded(const std::function<uint32_t()>& Work);
+
+  // Whether the worker should stop (cancel query for the key object).
+  TStatusEvent CancelQuery() const {
+    return [this] { return FUserBreak.load(std::memory_order_relaxed); };
+  }
+
+  bool FCheckTime = true;
+  uint32_t FSysError = 0;
+  bool FEnableSpLimit = false;
+  uint32_t FError = 0;
+  uint32_t FErrFlag = ceOpCopy;
+  std::string FSysErrMsg;
+  std::string SourceName, DestName;
+  std::string SourceNameXL, DestNameXL;
+  std::string fTmpDir;
+  TFileData SourceFileData;
+  std::unique_ptr<uint8_t[]> FBuffer;
+  std::unique_ptr<TStream> sSource;
+  std::unique_ptr<TWriteFileStream> sDest;  // the temporary destination
+  uint32_t FWriteMode = wmSequentialScan;
+  uint32_t FBufSize;
+  std::atomic<bool> FUserBreak{false};
+  bool FCopyTimeStamp = true;
+  bool FCopyAttr = true;
+  bool FResetArchive = false;
+  bool FCopyCrTm = false;
+  bool FCopyStorage = false;
+  bool FCopyAltStreams = false;
+  bool FCopyAcl = false;
+  bool FOverwrite = false;
+  uint32_t FCrc = 0;
+  // CopyBlocks updates FCrc; the plain copy turns it off (nothing checks
+  // it there), which lets the kernel copy the blocks.
+  bool FComputeCrc = true;
+  int64_t UTotal = 0;
+  TEncryption* FCrypting = nullptr;  // not owned
+
+private:
+  uint32_t InflateZlib(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L);
+  uint32_t InflateIsal(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L);
+  uint32_t ReadInput(TStream& Source, int64_t& Remaining, int64_t& Got);
+  uint32_t WriteOutput(TStream* Dest, bool SpeedLimit, size_t Produced);
+  uint32_t GiveBack(TStream& Source, int64_t Count);
+  // Copies N bytes file to file in the kernel: -1 when not possible here,
+  // else 0 or a Windows error code, with the bytes copied in Got.
+  int CopyRange(TStream& Source, TStream* Dest, int64_t N, int64_t& Got);
+  bool FKernelCopy = true;
+  TInflateEngine FInflateEngine = DefaultInflateEngine();
+  std::unique_ptr<uint8_t[]> FInBuffer;  // compressed input of InflateBlocks
+  std::string FTempDestName;             // name of sDest while it is not committed
+};
