@@ -1,10 +1,14 @@
 #include "ScheduleScan.h"
 
 #include "DirListing.h"
+#include "GzHeader.h"
+#include "ZipProbes.h"
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"
 #include "common/SafeFormat.h"
 #include "common/Translate.h"
+
+#include <algorithm>
 
 int TScheduleList::IndexOf(const std::string& Key) const {
   auto it = FIndex.find(Key);
@@ -81,4 +85,48 @@ bool ScheduleScan(const TRestoreOptions& Options, const TTextFilter& Filter, con
   }
   Callbacks.ShowCount(List.Count());
   return true;
+}
+
+// Header and check data of an .enc container around the encrypted bytes.
+static constexpr int64_t EncOverhead = 30;
+
+TSchedulePlanItem PlanScheduleEntry(const TScheduleEntry& Entry, bool UnpackGz, bool UnpackZip) {
+  TSchedulePlanItem p;
+  p.Key = Entry.Key;
+  const std::string& source = Entry.Info.Source;
+  TGzFileInfo info;
+  if (UnpackGz && (IsGzFile(source) || IsGzeFile(source))) {
+    if (!GetGzFileInfo(source, info)) {
+      p.ErrorCode = 8;
+      p.ErrorText = Tr("Error reading gz-header: ") + source;
+      return p;
+    }
+    p.Key = RemoveExtension(p.Key);
+    p.Compressed = true;
+    p.Encrypted = info.Encrypted;
+    p.Size = info.USize;
+    return p;
+  }
+  if (UnpackZip && IsZipFile(source)) {
+    const int kind = GetZipFileInfo(source, info);
+    if (kind == 0) {
+      p.Key = RemoveExtension(p.Key);
+      p.Compressed = p.ZipCompressed = true;
+      p.Encrypted = info.Encrypted;
+      p.Size = info.USize;
+      return p;
+    }
+    if (kind != 1 || info.Count < 1) {
+      p.ErrorCode = 8;
+      p.ErrorText = Tr("Error reading zip-header: ") + source;
+      return p;
+    }
+  }
+  p.Size = Entry.Info.FSize;
+  if (IsEncFile(p.Key)) {
+    p.Encrypted = true;
+    p.Key = RemoveExtension(p.Key);
+    p.Size = std::max<int64_t>(p.Size - EncOverhead, 0);
+  }
+  return p;
 }

@@ -43,3 +43,19 @@ private:
 // when the callbacks stopped the scan.
 bool ScheduleScan(const TRestoreOptions& Options, const TTextFilter& Filter, const TScanCallbacks& Callbacks,
                   TScheduleList& List);
+
+// How one listed version is restored, decided from its headers.
+struct TSchedulePlanItem {
+  std::string Key;  // the restored relative path (.gz/.gze/.zip/.enc removed as asked)
+  bool Compressed = false;
+  bool ZipCompressed = false;
+  bool Encrypted = false;
+  int64_t Size = 0;        // the size the restored file will have
+  uint32_t ErrorCode = 0;  // 8 when a gzip or zip header cannot be read
+  std::string ErrorText;   // "Error reading gz-header: " / "Error reading zip-header: " + path
+};
+// .gz/.gze with UnpackGz: the gzip header's name rule, encryption and size;
+// .zip with UnpackZip: a one-file archive is unpacked, another archive with
+// entries is copied, anything else fails; .enc is always decrypted (its
+// size less the 30 bytes of container header and check data).
+TSchedulePlanItem PlanScheduleEntry(const TScheduleEntry& Entry, bool UnpackGz, bool UnpackZip);

@@ -1,5 +1,6 @@
 #include "ScanTestUtil.h"
 #include "restore/DirectoryScan.h"
+#include "restore/PreviewList.h"
 
 #include <gtest/gtest.h>
 
@@ -110,4 +111,35 @@ TEST(DirectoryScan, TreeOrderLinksAndSubdirectoryChoice) {
   stop.Stopped = [&] { return ++polls > 1; };
   EXPECT_FALSE(ScanDirectory(o, all, stop, dirs));
   EXPECT_EQ(dirs.size(), 1u);
+}
+
+TEST(DirectoryPreview, LinesSummaryAndShownLines) {
+  ScopedTempDir dir;
+  WriteFileAt(dir / "zeta.txt", std::string(1024, 'z'), May(1));
+  WriteFileAt(dir / "alpha.bak-1.txt", "12345678", May(1));
+  ForceDirectories(dir / "empty");
+  TTextFilter all(true, false);
+  TRestoreOptions o;
+  o.Source = dir.Path();
+  o.BakMode = bmInclude;
+  o.BakDate = DayNumberFromDate(2024, 5, 1);
+  std::vector<TScannedDirectory> dirs;
+  ASSERT_TRUE(ScanDirectory(o, all, {}, dirs));
+  TRestorePreview p = DirectoryPreview(o, dirs);
+  std::vector<std::string> names;
+  for (const TPreviewLine& l : p.Lines) names.push_back(PreviewColumns(l).Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"./", "alpha.txt", "zeta.txt", "./empty"}));
+  EXPECT_EQ(p.Lines[0].Count, 2);
+  EXPECT_EQ(p.Lines[3].Count, 0);
+  EXPECT_EQ(PreviewColumns(p.Lines[2]).Size, "1.00 KiB");
+  EXPECT_EQ(p.Summary.rfind("2 files totaling 1.01 KiB (\u2264 ", 0), 0u) << p.Summary;
+  EXPECT_EQ(p.Show, psOnlyNotEmpty);
+
+  o.BakMode = bmIgnore;
+  o.EmptyDirs = true;
+  p = DirectoryPreview(o, dirs);
+  EXPECT_EQ(p.Summary, "2 files totaling 1.01 KiB");
+  EXPECT_EQ(p.Show, psOnlySelected);
+  EXPECT_EQ(PreviewSummary(0, 0), "No files");
+  EXPECT_EQ(PreviewSummary(1, 10), "1 file totaling 10 B");
 }

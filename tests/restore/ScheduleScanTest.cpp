@@ -1,6 +1,8 @@
 #include "ScanTestUtil.h"
 #include "restore/PreviewList.h"
 #include "restore/ScheduleScan.h"
+#include "support/GzFixture.h"
+#include "support/ZipFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,38 @@ TEST(SchedulePreview, HeadersFollowTheKeyOrder) {
   EXPECT_EQ(p.Summary, "3 files totaling 1.50 KiB");
   EXPECT_EQ(p.Show, psOnlySelected);
   EXPECT_EQ(p.BaseDir, root.Path());
+}
+
+TEST(ScheduleScan, PlanOfEachKind) {
+  ScopedTempDir root;
+  TGzFixtureOptions gz;
+  gz.HasName = true;
+  gz.Name = "a.txt";
+  WriteGzFile(root / "a.txt.gz", std::string(700, 'a'), gz);
+  WriteFileBytes(root / "bad.gz", "not gzip");
+  WriteFileBytes(root / "c.enc", std::string(1030, 'c'));
+  TZipFixtureEntry one;
+  one.Name = "d";
+  one.Data = "ddd";
+  one.Flag = 0x80;
+  WriteZipFixture(root / "d.zip", {one});
+  TZipFixtureEntry other = one;
+  other.Flag = 0;
+  WriteZipFixture(root / "e.zip", {other, other});
+  WriteFileBytes(root / "f.zip", "no archive");
+
+  auto plan = [&](const std::string& name, bool gzOn, bool zipOn) {
+    TScheduleEntry e{"sub/" + name, TFileCopyInfo(root / name, May(1), GetFileLength(root / name))};
+    const TSchedulePlanItem p = PlanScheduleEntry(e, gzOn, zipOn);
+    std::string flags = std::string(p.Compressed ? "C" : "") + (p.ZipCompressed ? "Z" : "") + (p.Encrypted ? "E" : "");
+    return p.Key + " " + flags + " " + std::to_string(p.Size) + (p.ErrorCode ? " " + p.ErrorText : "");
+  };
+  EXPECT_EQ(plan("a.txt.gz", true, false), "sub/a.txt C 700");
+  EXPECT_EQ(plan("a.txt.gz", false, true), "sub/a.txt.gz  " + std::to_string(GetFileLength(root / "a.txt.gz")));
+  EXPECT_EQ(plan("bad.gz", true, false), "sub/bad.gz  0 Error reading gz-header: " + root / "bad.gz");
+  EXPECT_EQ(plan("c.enc", false, false), "sub/c E 1000");
+  EXPECT_EQ(plan("d.zip", false, true), "sub/d CZ 3");
+  EXPECT_EQ(plan("e.zip", false, true), "sub/e.zip  " + std::to_string(GetFileLength(root / "e.zip")));
+  EXPECT_EQ(plan("f.zip", false, true), "sub/f.zip  0 Error reading zip-header: " + root / "f.zip");
+  EXPECT_EQ(plan("f.zip", false, false), "sub/f.zip  10");
 }
