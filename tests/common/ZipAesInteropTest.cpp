@@ -2,6 +2,7 @@
 // encrypted stream. Only enough of the zip format is handled here to reach
 // one entry's data.
 #include "common/AesLib.h"
+#include "support/LittleEndian.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,6 @@ uint32_t LE16(const std::string& s, size_t at) {
   return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8;
 }
 uint32_t LE32(const std::string& s, size_t at) { return LE16(s, at) | LE16(s, at + 2) << 16; }
-void Put16(std::string& s, uint32_t v) { s += static_cast<char>(v); s += static_cast<char>(v >> 8); }
-void Put32(std::string& s, uint32_t v) { Put16(s, v); Put16(s, v >> 16); }
 
 struct TAesEntry {
   int vendorVersion = 0, strength = 0, method = 0;

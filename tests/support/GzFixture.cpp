@@ -1,5 +1,7 @@
 #include "support/GzFixture.h"
 
+#include "support/LittleEndian.h"
+
 #include "support/EncFixture.h"
 #include "support/TestEnv.h"
 
@@ -8,18 +10,6 @@
 
 namespace {
 
-void Put16(std::string& s, uint32_t v) {
-  s.push_back(static_cast<char>(v & 0xFF));
-  s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
-void Put64(std::string& s, uint64_t v) {
-  Put32(s, static_cast<uint32_t>(v));
-  Put32(s, static_cast<uint32_t>(v >> 32));
-}
 
 }  // namespace
 
