@@ -1,0 +1,39 @@
+#include "Overwrite.h"
+
+#include "common/FileUtils.h"
+
+#include <cstdlib>
+#include <limits>
+
+bool SourceIsNewer(int64_t sourceTime, int64_t destTime, int32_t deltaTime, bool dstIgnore) {
+  // A wrapped difference would turn a destination from a far future (or a
+  // far past) into the opposite; saturating keeps the order right.
+  int64_t diff = sourceTime - destTime;
+  if (diff > std::numeric_limits<int32_t>::max()) diff = std::numeric_limits<int32_t>::max();
+  if (diff < std::numeric_limits<int32_t>::min()) diff = std::numeric_limits<int32_t>::min();
+  if (diff <= deltaTime) return false;
+  if (dstIgnore && std::llabs(diff - 3600) <= deltaTime) return false;
+  return true;
+}
+
+bool MayOverwrite(const std::string& dest, int64_t sourceTime, const TOverwriteRule& rule) {
+  const int attr = FileGetAttr(dest, true);
+  const bool exists = attr != -1;
+  bool allowed = false;
+  switch (rule.Mode) {
+    case omAlways:
+      allowed = true;
+      break;
+    case omNever:
+      allowed = !exists;
+      break;
+    case omOnlyOlder:
+      allowed = !exists ||
+                SourceIsNewer(sourceTime, FileTimeToUnixTime(GetFileLastWriteTime(dest)), rule.DeltaTime,
+                              rule.DstIgnore);
+      break;
+  }
+  if (allowed && rule.ReadProtected && exists && (attr & faReadOnly))
+    ModifyFileAttributes(dest, faReadOnly, true, true);
+  return allowed;
+}

@@ -1,0 +1,160 @@
+#include "RestoreTexts.h"
+
+#include "DayNumbers.h"
+#include "common/LocaleFormats.h"
+#include "common/SafeFormat.h"
+#include "common/Size.h"
+#include "common/Translate.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <langinfo.h>
+#include <vector>
+
+namespace {
+std::string Count3(uint64_t n, const char* none, const char* one, const char* many) {
+  if (n == 0) return Tr(none);
+  if (n == 1) return Tr(one);
+  return SafeFormat(Tr(many), {static_cast<unsigned long long>(n)});
+}
+
+// Formats fmt with numbers shown grouped: every %u / %d conversion is
+// turned into %s and given the grouped text.
+std::string FormatGrouped(const std::string& fmt, std::initializer_list<uint64_t> values) {
+  std::string f;
+  f.reserve(fmt.size());
+  for (size_t i = 0; i < fmt.size(); ++i) {
+    f.push_back(fmt[i]);
+    if (fmt[i] != '%') continue;
+    if (i + 1 < fmt.size() && fmt[i + 1] == '%') {
+      f.push_back(fmt[++i]);
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < fmt.size() && ((fmt[j] >= '0' && fmt[j] <= '9') || fmt[j] == ':' || fmt[j] == '-' || fmt[j] == '.'))
+      f.push_back(fmt[j++]);
+    if (j < fmt.size()) {
+      const char c = fmt[j];
+      f.push_back(c == 'u' || c == 'd' || c == 'U' || c == 'D' ? 's' : c);
+    }
+    i = j;
+  }
+  std::vector<std::string> texts;
+  for (uint64_t v : values) texts.push_back(GroupedNumber(v));
+  switch (texts.size()) {
+    case 1: return SafeFormat(f, {texts[0]});
+    case 2: return SafeFormat(f, {texts[0], texts[1]});
+    default: return SafeFormat(f, {});
+  }
+}
+
+std::string TwoDigits(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+char DecimalSeparator() {
+  const char* s = nl_langinfo(RADIXCHAR);
+  return s && s[0] && !s[1] ? s[0] : '.';
+}
+}  // namespace
+
+std::string FileCountText(uint64_t count) { return Count3(count, N_("No files"), N_("1 file"), N_("%u files")); }
+
+std::string ErrorCountText(uint64_t errors) { return Count3(errors, N_("No errors"), N_("1 error"), N_("%u errors")); }
+
+std::string FilesRestoredText(uint64_t restored, uint64_t total) {
+  return SafeFormat(Tr("%u of %u files restored"),
+                    {static_cast<unsigned long long>(restored), static_cast<unsigned long long>(total)});
+}
+
+std::string CounterText(uint64_t restored, uint64_t total) {
+  if (total > 0) return FormatGrouped(Tr("%u of %u files restored"), {restored, total});
+  if (restored == 0) return Tr("No files restored");
+  if (restored == 1) return Tr("1 file restored");
+  return FormatGrouped(Tr("%u files restored"), {restored});
+}
+
+std::string RestoreSummaryLine(uint64_t restored, uint64_t total, uint64_t errors) {
+  return FilesRestoredText(restored, total) + " (" + ErrorCountText(errors) + ")";
+}
+
+std::string CopiedWithErrorsText(uint64_t copied, uint64_t errors) {
+  return SafeFormat(Tr("%u files copied"), {static_cast<unsigned long long>(copied)}) + " - " +
+         SafeFormat(Tr("%u errors"), {static_cast<unsigned long long>(errors)});
+}
+
+std::string RestoredWithErrorsText(uint64_t restored, uint64_t total, uint64_t errors) {
+  return FilesRestoredText(restored, total) + " - " +
+         SafeFormat(Tr("%u errors"), {static_cast<unsigned long long>(errors)});
+}
+
+std::string ScheduleSummaryText(uint64_t restored, uint64_t total, uint64_t restoredSize, uint64_t plannedSize) {
+  const char sep = DecimalSeparator();
+  return SafeFormat(Tr("%u of %u files restored (%s of %s)"),
+                    {static_cast<unsigned long long>(restored), static_cast<unsigned long long>(total),
+                     SizeText(restoredSize, sep), SizeText(plannedSize, sep)});
+}
+
+std::string FilesCopiedText(uint64_t copied) {
+  return Count3(copied, N_("No files copied"), N_("1 file copied"), N_("%u files copied"));
+}
+
+std::string GroupedNumber(uint64_t value) {
+  std::string digits = std::to_string(value);
+  if (value <= 9999) return digits;
+  const char* sep = nl_langinfo(THOUSEP);
+  const std::string s = sep && *sep ? sep : ",";
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += s;
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+std::string LocalDateTimeText(TDateTime dt) {
+  const TLocaleFormats f = LocaleFormats();
+  int64_t ms = std::llround(dt * 86400000.0);
+  int64_t day = ms / 86400000;
+  int64_t msOfDay = ms % 86400000;
+  if (msOfDay < 0) {
+    msOfDay += 86400000;
+    --day;
+  }
+  int y, m, d;
+  DateFromDayNumber(static_cast<int>(day), y, m, d);
+  std::string date;
+  const std::string& pattern = f.DateFormat.empty() ? std::string("yyyy-MM-dd") : f.DateFormat;
+  for (size_t i = 0; i < pattern.size();) {
+    if (pattern.compare(i, 4, "yyyy") == 0) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%04d", y);
+      date += buf;
+      i += 4;
+    } else if (pattern.compare(i, 2, "MM") == 0) {
+      date += TwoDigits(m);
+      i += 2;
+    } else if (pattern.compare(i, 2, "dd") == 0) {
+      date += TwoDigits(d);
+      i += 2;
+    } else {
+      date.push_back(pattern[i++]);
+    }
+  }
+  const int secs = static_cast<int>(msOfDay / 1000);
+  int hour = secs / 3600;
+  const int minute = secs / 60 % 60, second = secs % 60;
+  std::string time;
+  if (f.Clock24) {
+    time = TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
+  } else {
+    const bool pm = hour >= 12;
+    hour %= 12;
+    if (hour == 0) hour = 12;
+    time = TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second) + (pm ? " pm" : " am");
+  }
+  return date + " " + time;
+}
