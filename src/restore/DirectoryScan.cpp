@@ -1,0 +1,88 @@
+#include "DirectoryScan.h"
+
+#include "DirListing.h"
+#include "GzHeader.h"
+#include "common/FileUtils.h"
+#include "common/PathUtils.h"
+#include "common/SafeFormat.h"
+#include "common/Translate.h"
+
+TBackupName MapBackupName(const std::string& M, bool UnpackGz, bool UnpackZip) {
+  TBackupName b;
+  if (UnpackGz && (IsGzFile(M) || IsGzeFile(M))) {
+    b.Name = RemoveExtension(M);
+    b.Compressed = true;
+    b.Encrypted = IsGzeFile(M);
+  } else if (UnpackZip && IsZipFile(M)) {
+    b.Name = RemoveExtension(M);
+    b.Compressed = b.ZipCompressed = true;
+  } else if (IsEncFile(M)) {
+    b.Name = RemoveExtension(M);
+    b.Encrypted = true;
+  } else {
+    b.Name = M;
+  }
+  return b;
+}
+
+TDirectoryScanner::TDirectoryScanner(const TRestoreOptions& Options, const TTextFilter& Filter)
+    : FOptions(Options), FFilter(Filter), FCopies(Options) {}
+
+bool TDirectoryScanner::ScanLevel(const std::string& Root, const std::string& Rel, const TScanCallbacks& Callbacks,
+                                  TDirectoryLevel& Level) const {
+  Level = TDirectoryLevel();
+  const std::string dir = Rel.empty() ? Root : JoinPath(Root, Rel);
+  // Links are not followed: a linked tree may lie anywhere, even above.
+  if (IsReparsePoint(ExcludeTrailingPathDelimiter(dir))) {
+    Level.Skipped = true;
+    return true;
+  }
+  const std::vector<TFindData> entries = ListDirectory(dir);
+  for (const TFindData& e : entries) {
+    if (Callbacks.Stop()) return false;
+    if (IsDirectoryEntry(e)) continue;
+    const TBackupName b = MapBackupName(e.Name, FOptions.UnpackGz, FOptions.UnpackZip);
+    if (!FFilter.MatchesFilter(b.Name)) continue;
+    ++Level.Found;
+    TFileAttributeData data;
+    data.LastWriteTime = e.LastWriteTime;
+    data.Size = e.Size;
+    // A linked file is restored from its target: take the target's time.
+    if (IsLinkEntry(e)) GetFileAttributeData(JoinPath(dir, e.Name), data, true);
+    TDateTime time = 0;
+    FileTimeToLocalDateTime(data.LastWriteTime, time);
+    TFileCopyInfo info(e.Name, time, b.Compressed, b.ZipCompressed, b.Encrypted);
+    info.FSize = static_cast<int64_t>(data.Size);
+    FCopies.Apply(b.Name, info, Level.Files);
+  }
+  if (FOptions.SubDirs)
+    for (const TFindData& e : entries)
+      if (IsDirectoryEntry(e) && !IsLinkEntry(e)) Level.SubDirs.push_back(e);
+  return true;
+}
+
+namespace {
+bool ScanTree(const TDirectoryScanner& Scanner, const std::string& Root, const std::string& Rel,
+              const TScanCallbacks& Callbacks, std::vector<TScannedDirectory>& Out, size_t& Files) {
+  Callbacks.ShowStatus(Rel.empty() ? Root : JoinPath(Root, Rel));
+  TDirectoryLevel level;
+  const bool complete = Scanner.ScanLevel(Root, Rel, Callbacks, level);
+  if (level.Skipped) return true;
+  Files += level.Files.size();
+  Callbacks.ShowCount(Files);
+  Out.push_back({Rel, std::move(level.Files), level.Found});
+  if (!complete) return false;
+  for (const TFindData& sub : level.SubDirs)
+    if (!ScanTree(Scanner, Root, Rel.empty() ? sub.Name : JoinPath(Rel, sub.Name), Callbacks, Out, Files))
+      return false;
+  return true;
+}
+}  // namespace
+
+bool ScanDirectory(const TRestoreOptions& Options, const TTextFilter& Filter, const TScanCallbacks& Callbacks,
+                   std::vector<TScannedDirectory>& Out) {
+  Out.clear();
+  TDirectoryScanner scanner(Options, Filter);
+  size_t files = 0;
+  return ScanTree(scanner, ExcludeTrailingPathDelimiter(Options.Source), "", Callbacks, Out, files);
+}

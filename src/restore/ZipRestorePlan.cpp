@@ -1,0 +1,75 @@
+#include "ZipRestorePlan.h"
+
+#include "ZipNames.h"
+#include "common/PathUtils.h"
+#include "common/StrUtils.h"
+
+std::vector<TZipRestoreStep> PlanZipRestore(const TFileTransferList& List, const std::string& Target, bool EmptyDirs) {
+  std::vector<TZipRestoreStep> steps;
+  for (int i = 0; i < List.Count(); ++i) {
+    const TFileTransferInfo& info = List.FileTransferInfo(i);
+    TZipRestoreStep step;
+    step.ListIndex = i;
+    if (info.FType == ftZipName) {
+      step.Kind = zsOpenArchive;
+      step.Path = info.FSource;
+    } else if (IsDirEntryType(info.FType, EmptyDirs) && info.IsSelected) {
+      step.Kind = zsCreateDir;
+      if (info.FDest.empty()) step.Path = Target;
+      else if (!EntryDestination(Target, info.FDest, step.Path)) step.Kind = zsUnsafe;
+    } else if (info.FType == ftFile && info.IsSelected) {
+      step.Kind = EntryDestination(Target, info.FDest, step.Path) ? zsExtract : zsUnsafe;
+      step.DirIndex = info.DirIndex;
+    } else {
+      continue;
+    }
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+bool InZipFolder(const std::string& EntryPath, const std::string& Inner) {
+  const std::string folder = ExcludeTrailingPathDelimiter(Inner);
+  if (folder.empty()) return true;
+  return EntryPath.size() > folder.size() && IsPathDelimiter(EntryPath[folder.size()]) &&
+         SameText(EntryPath.substr(0, folder.size()), folder);
+}
+
+namespace {
+TZipSourceItem SourceItem(int Index, const std::string& EntryPath, const std::string& Target) {
+  TZipSourceItem item;
+  item.Index = Index;
+  item.EntryPath = EntryPath;
+  item.Unsafe = !EntryDestination(Target, EntryPath, item.Dest);
+  if (item.Unsafe) item.Dest.clear();
+  return item;
+}
+}  // namespace
+
+TZipSourcePlan PlanZipSourceDirectory(const TZipRead& Zip, const std::string& Inner, const TTextFilter& Filter,
+                                      const std::string& Target) {
+  TZipSourcePlan plan;
+  for (int i = 0; i < Zip.Count(); ++i) {
+    const TPkHeader* h = Zip.Header(i);
+    const std::string entry = Zip.Filename(i);
+    if (!InZipFolder(entry, Inner)) continue;
+    if (h->IsDir) {
+      plan.Dirs.push_back(SourceItem(i, ExcludeTrailingPathDelimiter(entry), Target));
+    } else if (Filter.MatchesFilter(ExtractFileName(entry))) {
+      ++plan.Found;
+      plan.Files.push_back(SourceItem(i, entry, Target));
+    }
+  }
+  return plan;
+}
+
+std::vector<TZipSourceItem> PlanZipSourceSelection(const TZipRead& Zip, const std::string& Inner,
+                                                   const std::vector<std::string>& Names, const std::string& Target) {
+  std::vector<TZipSourceItem> items;
+  const std::string folder = ExcludeTrailingPathDelimiter(Inner);
+  for (const std::string& name : Names) {
+    const std::string entry = JoinPath(folder, name);
+    items.push_back(SourceItem(Zip.IndexOf(entry), entry, Target));
+  }
+  return items;
+}
