@@ -158,8 +158,10 @@ void TRestoreEngine::OpenFile(const TRestoreOptions& options, const std::string&
   FResult = run.Result;
 }
 
-void TRestoreEngine::ZipArchivesLoaded() {
-  if (!Busy()) FPasswords->Forget();
+void TRestoreEngine::ZipArchivesLoaded(const TSecretBytes& password, int keyMode) {
+  if (Busy()) return;
+  FPasswords->SetPassword(password);
+  FZipKeyMode = keyMode;
 }
 
 std::string TRestoreEngine::AvTempDir() const {

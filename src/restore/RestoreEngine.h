@@ -89,8 +89,9 @@ public:
   // The checked entries of the zip page (loaded by the zip loader); not
   // owned, must outlive the runs that use it.
   void SetZipFileList(TFileTransferList* list) { FZipFileList = list; }
-  // Archives were loaded: the zip page's password is forgotten.
-  void ZipArchivesLoaded();
+  // Archives were loaded: the zip page's password becomes the one typed
+  // while loading (or none), keyMode that of encrypted names (0 without).
+  void ZipArchivesLoaded(const TSecretBytes& password = TSecretBytes(), int keyMode = 0);
 
   // The private folder for opened files (default: temporary folder +
   // "AvRest"); emptied by ClearTempDir.
@@ -116,6 +117,7 @@ private:
   TRestoreLog FLog;
   std::unique_ptr<TPasswordLoop> FPasswords;
   TFileTransferList* FZipFileList = nullptr;
+  int FZipKeyMode = 0;
   std::string FAvTempDir;
   mutable std::mutex FLock;  // FErrorList, FResult, FLogFile
   std::vector<std::string> FErrorList;

@@ -84,7 +84,7 @@ private:
                   const std::string& dir, std::string& dest);
   // Opens and reads an archive; nullptr (reported as code and message) on failure.
   std::unique_ptr<TZipRead> OpenArchive(const std::string& archive, int64_t bufferSize, uint32_t& code,
-                                        std::string& message);
+                                        std::string& message, bool withPassword = false);
   // Extracts entry index of reader to dest with the password loop: as
   // RestoreEntry, the code of the reader (0 done).
   TEntryResult ExtractEntry(TZipRead& reader, int index, const std::string& dest, bool allowSkip,

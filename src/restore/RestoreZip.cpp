@@ -27,12 +27,15 @@ std::string EntryPath(const std::string& inner, const std::string& name) {
 }  // namespace
 
 std::unique_ptr<TZipRead> TRestoreRun::OpenArchive(const std::string& archive, int64_t bufferSize,
-                                                   uint32_t& code, std::string& message) {
+                                                   uint32_t& code, std::string& message, bool withPassword) {
   code = 0;
   FZipKeyPassword.clear();
   FZipKeyMode = -1;
   try {
-    auto reader = std::make_unique<TZipRead>(archive, "", 0, static_cast<int>(bufferSize));
+    // The zip page reads archives with encrypted names with its password.
+    auto reader = withPassword ? std::make_unique<TZipRead>(archive, FPasswords.Password().Bytes(),
+                                                            FEngine.FZipKeyMode, static_cast<int>(bufferSize))
+                               : std::make_unique<TZipRead>(archive, "", 0, static_cast<int>(bufferSize));
     reader->SetOnProgress([this](TFileAction, int64_t count, bool) { OnProgress(count); });
     reader->ReadDirectory();
     return reader;
@@ -265,7 +268,7 @@ void TRestoreRun::ZipPage() {
       FLog.ZipArchive(step.Path);
       uint32_t code;
       std::string message;
-      reader = OpenArchive(step.Path, FOpt.BufferSize, code, message);
+      reader = OpenArchive(step.Path, FOpt.BufferSize, code, message, true);
       if (!reader) {
         FLog.Error(CopyErrorMessage(code));
         ++errors;
