@@ -124,21 +124,21 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
     bool takesValue = false;
     for (const char* v : valued) takesValue = takesValue || name == v;
     if (takesValue) {
-      if (!needValue()) return fail(Fmt("option %s needs a value", name));
+      if (!needValue()) return fail(Fmt(N_("option %s needs a value"), name));
     } else if (hasValue) {
-      return fail(Fmt("option %s takes no value", name));
+      return fail(Fmt(N_("option %s takes no value"), name));
     }
 
     if (name == "--select") {
       if (value.empty() || IsAbsolutePath(value) || HasDotDot(value))
-        return fail(Fmt("--select needs a name inside SOURCE, not \"%s\"", value));
+        return fail(Fmt(N_("--select needs a name inside SOURCE, not \"%s\""), value));
       o.SelectedNames.push_back(value);
       select = true;
     } else if (name == "--schedule") {
-      if (!ParseIsoDate(value, o.RestoreDate)) return fail(Fmt("not a date (YYYY-MM-DD): \"%s\"", value));
+      if (!ParseIsoDate(value, o.RestoreDate)) return fail(Fmt(N_("not a date (YYYY-MM-DD): \"%s\""), value));
       schedule = true;
     } else if (name == "--dir-mask") {
-      if (value.empty()) return fail(Fmt("option %s needs a value", name));
+      if (value.empty()) return fail(Fmt(N_("option %s needs a value"), name));
       o.SubDirMask = value;
       dirMask = true;
     } else if (name == "--drive-id") {
@@ -150,12 +150,12 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
       if (value == "always") o.Overwrite = omAlways;
       else if (value == "never") o.Overwrite = omNever;
       else if (value == "older") o.Overwrite = omOnlyOlder;
-      else return fail(Fmt("--overwrite takes always, never or older, not \"%s\"", value));
+      else return fail(Fmt(N_("--overwrite takes always, never or older, not \"%s\""), value));
     } else if (name == "--tolerance") {
       int seconds = -1;
       auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
       if (ec != std::errc() || end != value.data() + value.size() || seconds < 0 || seconds > 7200)
-        return fail(Fmt("--tolerance takes whole seconds from 0 to 7200, not \"%s\"", value));
+        return fail(Fmt(N_("--tolerance takes whole seconds from 0 to 7200, not \"%s\""), value));
       o.DeltaTime = seconds;
     } else if (name == "--ignore-dst") {
       o.DstIgnore = true;
@@ -185,22 +185,22 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
       if (value == "ignore") o.BakMode = bmIgnore;
       else if (value == "exclude") o.BakMode = bmExclude;
       else if (value == "include") o.BakMode = bmInclude;
-      else return fail(Fmt("--security-copies takes ignore, exclude or include, not \"%s\"", value));
+      else return fail(Fmt(N_("--security-copies takes ignore, exclude or include, not \"%s\""), value));
       security = true;
     } else if (name == "--suffix") {
-      if (value.empty()) return fail(Fmt("option %s needs a value", name));
+      if (value.empty()) return fail(Fmt(N_("option %s needs a value"), name));
       o.BakSuffix = value;
       suffix = true;
     } else if (name == "--copies-date") {
-      if (!ParseIsoDate(value, o.BakDate)) return fail(Fmt("not a date (YYYY-MM-DD): \"%s\"", value));
+      if (!ParseIsoDate(value, o.BakDate)) return fail(Fmt(N_("not a date (YYYY-MM-DD): \"%s\""), value));
       copiesDate = true;
     } else if (name == "--password-file") {
-      if (value.empty()) return fail(Fmt("option %s needs a value", name));
+      if (value.empty()) return fail(Fmt(N_("option %s needs a value"), name));
       a.PasswordFile = Absolute(currentDir, value);
     } else if (name == "--preview") {
       o.Preview = true;
     } else if (name == "--log") {
-      if (value.empty()) return fail(Fmt("option %s needs a value", name));
+      if (value.empty()) return fail(Fmt(N_("option %s needs a value"), name));
       o.LogName = Absolute(currentDir, value);
     } else if (name == "--quiet") {
       a.Quiet = true;
@@ -211,7 +211,7 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
     } else if (name == "--version") {
       a.Version = true;
     } else {
-      return fail(Fmt("unknown option %s", name));
+      return fail(Fmt(N_("unknown option %s"), name));
     }
   }
   if (a.Help || a.Version) {
@@ -220,7 +220,7 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
   }
 
   if (positional.size() < 2) return fail(Tr("SOURCE and TARGET are needed"));
-  if (positional.size() > 2) return fail(Fmt("too many arguments: \"%s\"", positional[2]));
+  if (positional.size() > 2) return fail(Fmt(N_("too many arguments: \"%s\""), positional[2]));
   if (positional[0].empty() || positional[1].empty()) return fail(Tr("SOURCE and TARGET must not be empty"));
   o.Source = Absolute(currentDir, positional[0]);
   o.Target = Absolute(currentDir, positional[1]);

@@ -50,7 +50,9 @@ protected:
   void MakeDest(bool readOnly) {
     WriteFileBytes(Dest, "old");
     ASSERT_EQ(SetFileLastWriteTime(Dest, UnixTimeToFileTime(static_cast<uint32_t>(DestTime)), false), 0);
-    if (readOnly) ASSERT_EQ(ModifyFileAttributes(Dest, faReadOnly, false), 0);
+    if (readOnly) {
+      ASSERT_EQ(ModifyFileAttributes(Dest, faReadOnly, false), 0);
+    }
   }
   bool ReadOnly() { return (FileGetAttr(Dest) & faReadOnly) != 0; }
 };
