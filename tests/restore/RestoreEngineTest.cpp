@@ -1,7 +1,9 @@
 // Scenario tests of the restore driver with a scripted query.
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"
+#include "restore/AvFileList.h"
 #include "restore/RestoreEngine.h"
+#include "restore/ZipLoad.h"
 #include "support/EncFixture.h"
 #include "support/GzFixture.h"
 #include "support/ScriptedQuery.h"
@@ -482,6 +484,46 @@ TEST_F(RestoreEngineTest, ScheduleRestoresTheVersionOfTheDate) {
       EXPECT_EQ(q.Texts("Error").back(), "No matching files for Restore found!");
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The zip page: the checked entries of the loaded archive; a wrong
+// password asks again, a skipped entry counts as neither.
+TEST_F(RestoreEngineTest, ZipPageRestoresCheckedEntries) {
+  TZipFixtureEntry a{"a.txt", "alpha"}, b{"dir/b.txt", "beta"}, c{"dir/c.txt", "gamma"};
+  b.Password = c.Password = "pw";
+  WriteZipFixture(src + "/backup.zip", {a, b, c});
+  TFileTransferList list;
+  TSecretBytes password;
+  TZipLoadSettings zs;
+  zs.Archive = src + "/backup.zip";
+  const TZipLoadResult loaded = LoadZipArchives(
+      zs, password, [this](const TPasswordRequest& r) { return q.Password(r); }, {}, list);
+  ASSERT_EQ(loaded.Status, zlLoaded);
+  TRestoreEngine engine(q);
+  engine.SetZipFileList(&list);
+  engine.ZipArchivesLoaded(password, loaded.KeyMode);
+  q.QueuePassword(prOK, "wrong");
+  q.QueuePassword(prSkip);
+  q.QueuePassword(prOK, "pw");
+  TRestoreOptions o = Options(rmZipSingle);
+  const TRestoreResult r = engine.Run(o);
+  EXPECT_EQ(r.Restored, 2u);
+  EXPECT_EQ(r.Errors, 0u);
+  EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), "alpha");
+  EXPECT_FALSE(FileExists(dst + "/dir/b.txt"));
+  EXPECT_EQ(ReadFileBytes(dst + "/dir/c.txt"), "gamma");
+  const auto prompts = q.Calls("Password");
+  ASSERT_EQ(prompts.size(), 3u);
+  EXPECT_TRUE(prompts[1].AfterFailure);
+  EXPECT_EQ(q.Texts("Information"), std::vector<std::string>{"2 files copied"});
+  // The zip page keeps its password for the next restore.
+  DeleteDirectoryTree(dst, false);
+  EXPECT_EQ(engine.Run(o).Restored, 3u);
+  EXPECT_EQ(q.Calls("Password").size(), 3u);
 }
 
 }  // namespace
