@@ -1,34 +1,166 @@
 // Command-line front end of the restore engine, for scripts and machines
 // without a display.
 #include "common/CommandLine.h"
+#include "common/Exceptions.h"
+#include "common/FileUtils.h"
+#include "common/Startup.h"
+#include "common/TextFilter.h"
+#include "common/Translate.h"
 #include "common/VersionInfo.h"
 #include "platform/SpecialFolders.h"
+#include "restore/AvFileList.h"
+#include "restore/CliArguments.h"
+#include "restore/DirectoryScan.h"
+#include "restore/PreviewList.h"
+#include "restore/RestoreEngine.h"
+#include "restore/RestoreSettings.h"
+#include "restore/ScheduleScan.h"
+#include "restore/TerminalQuery.h"
+#include "restore/ZipLoad.h"
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <thread>
+#include <unistd.h>
 
-static void PrintHelp() {
-  std::printf("Usage: avrestore-cli [options]\n"
-              "  --version   print the program version\n"
-              "  --help      show this text\n");
-}
+namespace {
 
-static int PrintVersion() {
+std::atomic<bool> Interrupted{false};
+extern "C" void OnSignal(int) { Interrupted.store(true); }
+
+int PrintVersion() {
   TFileVersionInfo info;
   if (!GetFileVersion(ExecutablePath(), info) || info.Version.empty()) info.Version = "0.0.0.0";
   std::printf("avrestore-cli %s\n", info.Version.c_str());
   return 0;
 }
 
-int main(int argc, char** argv) {
-  SetProgramArguments(argc, argv);
-  for (const std::string& arg : ProgramArguments()) {
-    if (arg == "--help" || arg == "-h") {
-      PrintHelp();
-      return 0;
-    }
-    if (arg == "--version") return PrintVersion();
+std::string CurrentDirectory() {
+  char buf[4096];
+  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+bool MakeFilter(const TRestoreOptions& o, TTextFilter& filter, TRestoreQuery& query) {
+  try {
+    filter.SetRegular(o.FilterRegular);
+    filter.SetFilter(o.FilterText);
+    filter.SetMode(o.FilterMode);
+  } catch (const Exception& e) {
+    query.Error(e.what());
+    return false;
   }
-  PrintHelp();
-  return 2;
+  return true;
+}
+
+// The list of what a restore would take, restoring nothing.
+int Preview(const TRestoreOptions& o, TTerminalQuery& query) {
+  TTextFilter filter(true, true);
+  if (!MakeFilter(o, filter, query)) return exUsage;
+  if (!DirectoryExists(o.Source)) {
+    query.Error("Directory \"" + o.Source + "\" not found!");
+    return exUsage;
+  }
+  TScanCallbacks callbacks;
+  callbacks.Stopped = [&query] { return query.StatusStopped(); };
+  if (o.Mode == rmSchedule) {
+    TScheduleList list;
+    if (!ScheduleScan(o, filter, callbacks, list)) return exStopped;
+    query.ShowPreview(SchedulePreview(o, list));
+    return exOk;
+  }
+  if (o.Mode != rmWholeDirectory) {
+    query.Error(Tr("--preview needs a whole-directory or schedule restore"));
+    return exUsage;
+  }
+  std::vector<TScannedDirectory> dirs;
+  if (!ScanDirectory(o, filter, callbacks, dirs)) return exStopped;
+  query.ShowPreview(DirectoryPreview(o, dirs));
+  return exOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StartProgram(argc, argv, {"Units", "dialogs"});
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const TCliParseResult parsed = ParseCliArguments(args, CurrentDirectory());
+  if (!parsed.Ok) {
+    std::fprintf(stderr, "%s\n", CliErrorText(parsed.Error).c_str());
+    return exUsage;
+  }
+  const TCliArguments& a = parsed.Args;
+  if (a.Help) {
+    std::fputs(CliUsageText().c_str(), stdout);
+    return exOk;
+  }
+  if (a.Version) return PrintVersion();
+
+  TTerminalQueryOptions qo;
+  qo.Yes = a.Yes;
+  qo.Quiet = a.Quiet;
+  if (!a.PasswordFile.empty()) {
+    std::string error;
+    if (!ReadPasswordFile(a.PasswordFile, qo.FilePassword, error)) {
+      std::fprintf(stderr, "avrestore-cli: %s\n", error.c_str());
+      return exUsage;
+    }
+    qo.HasFilePassword = true;
+  }
+  TTerminalQuery query(std::move(qo));
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  TRestoreOptions options = a.Options;
+  if (options.Preview) return Preview(options, query);
+
+  // The log goes where AvRestore keeps it; --log writes it there as well.
+  const std::string extraLog = options.LogName;
+  options.LogName.clear();
+  InitRestoreSettingsFile();
+
+  TRestoreEngine engine(query);
+  TFileTransferList zipList;
+  if (options.Mode == rmZipSingle || options.Mode == rmZipPerDirectory) {
+    TZipLoadSettings zs;
+    zs.Archive = options.ZipArchive;
+    zs.PerDirectory = options.Mode == rmZipPerDirectory;
+    zs.BufferSize = options.BufferSize;
+    TSecretBytes password;
+    TScanCallbacks callbacks;
+    callbacks.Stopped = [&query] { return Interrupted.load() || query.StatusStopped(); };
+    const TZipLoadResult loaded = LoadZipArchives(
+        zs, password, [&query](const TPasswordRequest& r) { return query.Password(r); }, callbacks, zipList);
+    if (loaded.Status != zlLoaded) {
+      if (!loaded.Message.empty()) query.Error(loaded.Message);
+      return loaded.Status == zlStopped ? exStopped : exUsage;
+    }
+    for (const std::string& e : loaded.Errors) query.Error(e);
+    engine.SetZipFileList(&zipList);
+    engine.ZipArchivesLoaded(password, loaded.KeyMode);
+  }
+
+  engine.Start(options);
+  while (engine.Busy()) {
+    if (Interrupted.load()) {
+      query.RequestStop();
+      engine.Stop();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const TRestoreResult result = engine.Wait();
+  bool logFailed = !result.LogSaved;
+  if (!extraLog.empty()) {
+    try {
+      engine.Log().Save(extraLog);
+    } catch (const Exception& e) {
+      query.Error(e.what());
+      logFailed = true;
+    }
+  }
+  if (result.Stopped || Interrupted.load()) return exStopped;
+  if (!result.Started) return exUsage;
+  if (result.Errors > 0 || logFailed) return exSomeFailed;
+  return exOk;
 }

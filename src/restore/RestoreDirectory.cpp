@@ -1,0 +1,149 @@
+// "Whole directory": each directory is scanned and its files restored
+// before its subdirectories; a subdirectory gets its time and attributes
+// after its whole subtree, so that restoring into it does not change them
+// again. Empty directories are removed at the end unless asked to keep
+// them (not after Stop).
+#include "common/FileUtils.h"
+#include "common/FindFile.h"
+#include "common/PathUtils.h"
+#include "common/SafeFormat.h"
+#include "common/TextFilter.h"
+#include "common/Translate.h"
+#include "restore/CopyErrors.h"
+#include "restore/DirectoryScan.h"
+#include "restore/GzHeader.h"
+#include "restore/RestoreRun.h"
+#include "restore/RestoreTexts.h"
+#include "restore/ZipProbes.h"
+#include "restore/ZipSource.h"
+
+bool TRestoreRun::MakeFilter(TTextFilter& filter) {
+  try {
+    filter.SetRegular(FOpt.FilterRegular);
+    filter.SetFilter(FOpt.FilterText);
+    filter.SetMode(FOpt.FilterMode);
+  } catch (const Exception& e) {
+    FQuery.Error(e.what());
+    return false;
+  }
+  return true;
+}
+
+void TRestoreRun::WholeDirectory() {
+  std::string archive, inner;
+  const bool zip = SplitZipSource(FOpt.Source, archive, inner);
+  if (zip ? !FileExists(archive) : !DirectoryExists(FOpt.Source)) {
+    if (zip)
+      FQuery.Error(SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), {archive}));
+    else
+      FQuery.Error(SafeFormat(Tr("Directory \"%s\" not found!"), {FOpt.Source}));
+    return;
+  }
+  if (!CheckTarget(true)) return;
+  TTextFilter filter(true, true);
+  if (!MakeFilter(filter)) return;
+  EnterRunning();
+  if (zip) {
+    WholeDirectoryFromZip(archive, inner, filter);
+  } else {
+    TDirectoryScanner scanner(FOpt, filter);
+    DirectoryStep(scanner, "");
+  }
+  if (!FOpt.EmptyDirs && Restoring()) DeleteEmptyDirectories(FTarget, "");
+  Summary(FRestored, FFound, FErrors);
+}
+
+void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::string& rel) {
+  const std::string sourceDir = rel.empty() ? ExcludeTrailingPathDelimiter(FOpt.Source) : JoinPath(FOpt.Source, rel);
+  // Links are not followed.
+  if (IsReparsePoint(sourceDir)) return;
+  const std::string destDir = FTarget + rel;
+  if (!DirectoryExists(destDir)) ForceDirectories(destDir);
+
+  TScanCallbacks callbacks;
+  callbacks.Stopped = [this] {
+    FControl.WaitWhilePaused();
+    return !Restoring();
+  };
+  TDirectoryLevel level;
+  scanner.ScanLevel(FOpt.Source, rel, callbacks, level);
+  if (level.Skipped) return;
+  FFound += static_cast<uint64_t>(level.Found);
+
+  bool cancelled = false;
+  for (const TDirCopyEntry& entry : level.Files) {
+    if (!Restoring()) break;
+    FControl.WaitWhilePaused();
+    if (!Restoring()) break;
+    const std::string source = WithTrailingDelimiter(sourceDir) + entry.Info.Source;
+    const std::string dest = WithTrailingDelimiter(destDir) + entry.Name;
+    FLog.Restore(ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)), FTarget);
+    TWorkerKind kind = wkCopy;
+    bool encrypted = entry.Info.Encrypted;
+    if (entry.Info.Compressed && entry.Info.ZipCompressed) {
+      TGzFileInfo info;
+      if (GetZipFileInfo(source, info) == 0) {
+        kind = wkUnzip;
+        encrypted = info.Encrypted;
+      } else {
+        // Not a one-file archive: copied unchanged (under the name without .zip).
+        encrypted = false;
+      }
+    } else if (entry.Info.Compressed) {
+      kind = wkGunzip;
+    }
+    if (!MayReplace(dest, RestoredTime(source, kind))) {
+      FLog.NotOverwritten();
+      continue;
+    }
+    FQuery.CurrentFile(dest);
+    const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true);
+    if (r.Outcome == eoSkip) continue;
+    if (r.Outcome == eoCancel) {
+      cancelled = true;
+      break;
+    }
+    if (r.Code == 0) {
+      ++FRestored;
+      FQuery.CounterLine(CounterText(FRestored));
+    } else {
+      ++FErrors;
+      AddError(Tr("Error restoring file: ") + source, CopyErrorMessage(r.Code));
+    }
+  }
+  if (cancelled || !Restoring()) return;
+
+  for (const TFindData& sub : level.SubDirs) {
+    if (!Restoring()) break;
+    const std::string subRel = rel.empty() ? sub.Name : WithTrailingDelimiter(rel) + sub.Name;
+    DirectoryStep(scanner, subRel);
+    const int rc = SetTimeAndAttributes(FTarget + subRel, sub);
+    if (rc != 0) {
+      const std::string message = CopyErrorMessage(rc > 0 ? 15 : 6);
+      FLog.Error(message);
+      ++FErrors;
+      AddError(Tr("Error restoring directory: ") + subRel, message);
+    }
+  }
+}
+
+bool TRestoreRun::DeleteEmptyDirectories(const std::string& base, const std::string& rel) {
+  const std::string dir = rel.empty() ? ExcludeTrailingPathDelimiter(base) : WithTrailingDelimiter(base) + rel;
+  if (rel.empty()) FQuery.CurrentFile(Tr("Delete empty directories"));
+  // A link is neither entered nor removed.
+  if (IsReparsePoint(dir) || !DirectoryExists(dir, false)) return true;
+  bool content = false;
+  TFindFile find;
+  for (int rc = find.First(dir, "*", faAnyFile); rc == 0 && Restoring(); rc = find.Next()) {
+    const TFindData& d = find.Data();
+    if ((d.Attributes & faDirectory) && !(d.Attributes & faReparsePoint)) {
+      if (!DeleteEmptyDirectories(base, rel.empty() ? d.Name : WithTrailingDelimiter(rel) + d.Name)) content = true;
+    } else {
+      content = true;
+    }
+  }
+  find.Close();
+  if (!Restoring()) return false;
+  if (content) return false;
+  return RemoveDir(dir, true) == 0;
+}

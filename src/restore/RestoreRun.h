@@ -1,0 +1,110 @@
+#pragma once
+// One run of the restore driver (internal to the engine): the modes, the
+// steps they share and the counters. Lives on the driver thread.
+#include "restore/Overwrite.h"
+#include "restore/PasswordLoop.h"
+#include "restore/RestoreEngine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TCopyThread;
+class TDirectoryScanner;
+class TTextFilter;
+class TZipRead;
+class TScheduleList;
+
+// Which worker restores a backed-up file.
+enum TWorkerKind { wkCopy, wkGunzip, wkUnzip };
+
+// Outcome of the password loop around one worker.
+enum TEntryOutcome { eoDone, eoCancel, eoSkip };
+
+struct TEntryResult {
+  TEntryOutcome Outcome = eoDone;
+  uint32_t Code = 0;  // with eoDone: the worker's error code
+  std::string Dest;   // the destination actually written
+};
+
+// Code of a file refused before any worker ran because a name stored in
+// it would leave the destination ("Could not extract file").
+inline constexpr uint32_t ceUnsafeName = 0x121;
+
+class TRestoreRun {
+public:
+  TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options);
+
+  // The modes; each fills Result.
+  void SelectedFiles();
+  void WholeDirectory();
+  void Schedule();
+  void ZipPage();
+  void OpenSelectedFile(const std::string& name);
+
+  TRestoreResult Result;
+
+private:
+  // Shared steps.
+  bool Restoring() const { return FControl.Restoring(); }
+  void EnterRunning();
+  // "Destination directory not found - create?"; with notEmptyCheck also
+  // "Destination directory not empty - start restore anyway?". False: end.
+  bool CheckTarget(bool notEmptyCheck);
+  // The overwrite rule on dest with the source's time (Unix seconds).
+  bool MayReplace(const std::string& dest, int64_t sourceTime) const;
+  // Time the restored file will carry, for the overwrite rule.
+  int64_t RestoredTime(const std::string& source, TWorkerKind kind) const;
+  // Creates the worker of kind (suspended).
+  std::unique_ptr<TCopyThread> MakeWorker(TWorkerKind kind, const std::string& source, const std::string& dest,
+                                          TEncryption* key) const;
+  // Runs a worker to its end with progress, pause and stop.
+  uint32_t RunWorker(std::unique_ptr<TCopyThread> worker);
+  // The password loop around one worker.
+  TEntryResult RestoreEntry(const std::string& source, const std::string& dest, TWorkerKind kind,
+                            bool encrypted, bool allowSkip);
+  // One file to a directory: the destination name by kind, the overwrite
+  // decision unless skipCheck, the key, the worker. -3 not overwritten,
+  // -2 password cancelled, otherwise the worker's code.
+  int RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck, std::string& dest);
+  void AddError(const std::string& first, const std::string& message);
+  // The final message and the summary line.
+  void Summary(uint64_t restored, uint64_t total, uint64_t errors);
+  // Removes the empty directories below base (rel "": base itself too).
+  bool DeleteEmptyDirectories(const std::string& base, const std::string& rel);
+  // The directory step of the whole-directory mode.
+  void DirectoryStep(const TDirectoryScanner& scanner, const std::string& rel);
+  // The file filter of the options; false (reported) when it is invalid.
+  bool MakeFilter(TTextFilter& filter);
+  // Zip sources of the directory page.
+  void SelectedFromZip(const std::string& archive, const std::string& inner);
+  void WholeDirectoryFromZip(const std::string& archive, const std::string& inner, const TTextFilter& filter);
+  int OpenFromZip(const std::string& archive, const std::string& inner, const std::string& name,
+                  const std::string& dir, std::string& dest);
+  // Opens and reads an archive; nullptr (reported as code and message) on failure.
+  std::unique_ptr<TZipRead> OpenArchive(const std::string& archive, int64_t bufferSize, uint32_t& code,
+                                        std::string& message, bool withPassword = false);
+  // Extracts entry index of reader to dest with the password loop: as
+  // RestoreEntry, the code of the reader (0 done).
+  TEntryResult ExtractEntry(TZipRead& reader, int index, const std::string& dest, bool allowSkip,
+                            std::string* sysMsg = nullptr);
+  // The key last handed to the open reader.
+  std::string FZipKeyPassword;
+  int FZipKeyMode = -1;
+  // The schedule scan with its status window; false when it ended (stopped: by the user).
+  bool ScanSchedule(TScheduleList& list, bool& stopped);
+  void OnProgress(int64_t count);
+
+  TRestoreEngine& FEngine;
+  TRestoreQuery& FQuery;
+  TRunControl& FControl;
+  TRestoreLog& FLog;
+  TPasswordLoop& FPasswords;
+  TRestoreOptions FOpt;
+  TOverwriteRule FRule;
+  std::string FTarget;  // with a trailing delimiter
+  int64_t FSize = 0;    // total announced by the current worker
+  bool FCancelled = false;
+  uint64_t FFound = 0, FRestored = 0, FErrors = 0;
+};

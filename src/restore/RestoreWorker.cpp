@@ -1,0 +1,210 @@
+// Steps shared by the restore modes: destination checks, overwrite rule,
+// running one worker, the password loop around it, one file to a
+// directory, errors and the summary.
+#include "common/EncFileHeader.h"
+#include "common/ExtFileStream.h"
+#include "common/FileUtils.h"
+#include "common/PathUtils.h"
+#include "common/SafeFormat.h"
+#include "common/Translate.h"
+#include "restore/CopyErrors.h"
+#include "restore/DecryptThread.h"
+#include "restore/GUnZipThread.h"
+#include "restore/GzHeader.h"
+#include "restore/RestoreRun.h"
+#include "restore/RestoreTexts.h"
+#include "restore/UnZipThread.h"
+#include "restore/ZipNames.h"
+#include "restore/ZipProbes.h"
+
+#include <cmath>
+
+TRestoreRun::TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options)
+    : FEngine(engine),
+      FQuery(engine.FQuery),
+      FControl(engine.FControl),
+      FLog(engine.FLog),
+      FPasswords(*engine.FPasswords),
+      FOpt(options),
+      FRule(TOverwriteRule::FromOptions(options)),
+      FTarget(options.Target.empty() ? std::string() : WithTrailingDelimiter(options.Target)) {}
+
+void TRestoreRun::EnterRunning() {
+  Result.Started = true;
+  FFound = FRestored = FErrors = 0;
+  std::lock_guard<std::mutex> lock(FEngine.FLock);
+  FEngine.FErrorList.clear();
+}
+
+bool TRestoreRun::CheckTarget(bool notEmptyCheck) {
+  const std::string dir = ExcludeTrailingPathDelimiter(FTarget);
+  if (dir.empty()) {
+    FQuery.Error(SafeFormat(Tr("Directory \"%s\" not found!"), {dir}));
+    return false;
+  }
+  if (!DirectoryExists(dir)) {
+    if (!FQuery.Confirm(Tr("Destination directory not found - create?"), true)) return false;
+    if (!ForceDirectories(dir)) {
+      FQuery.Error(CopyErrorMessage(ceSevError | 23));
+      return false;
+    }
+    return true;
+  }
+  if (notEmptyCheck && !IsDirectoryEmpty(dir))
+    return FQuery.Confirm(Tr("Destination directory not empty - start restore anyway?"), true);
+  return true;
+}
+
+bool TRestoreRun::MayReplace(const std::string& dest, int64_t sourceTime) const {
+  return MayOverwrite(dest, sourceTime, FRule);
+}
+
+int64_t TRestoreRun::RestoredTime(const std::string& source, TWorkerKind kind) const {
+  const int64_t own = FileTimeToUnixTime(GetFileLastWriteTime(source));
+  // Only "Only older" compares times; the headers are read only then.
+  if (FRule.Mode != omOnlyOlder) return own;
+  if (kind == wkGunzip) {
+    TGzFileInfo info;
+    if (GetGzFileInfo(source, info) && info.UnixTime != 0) return info.UnixTime;
+  } else if (kind == wkCopy && IsEncFile(source)) {
+    try {
+      TExtFileStream s(ExtendedPath(source), fmOpenRead | fmShareDenyNone);
+      TEncFileHeader h;
+      if (h.Read(s) && h.Time != 0) return h.Time;
+    } catch (const Exception&) {
+      // The worker reports the unreadable file.
+    }
+  }
+  return own;
+}
+
+std::unique_ptr<TCopyThread> TRestoreRun::MakeWorker(TWorkerKind kind, const std::string& source,
+                                                     const std::string& dest, TEncryption* key) const {
+  switch (kind) {
+    case wkGunzip:
+      return std::make_unique<TGUnZipThread>(source, dest, key, DefaultRestoreBufSize);
+    case wkUnzip:
+      return std::make_unique<TUnZipThread>(source, dest, key, DefaultRestoreBufSize);
+    default:
+      return std::make_unique<TDecryptThread>(source, dest, key, DefaultRestoreBufSize);
+  }
+}
+
+void TRestoreRun::OnProgress(int64_t count) {
+  if (count < 0) {
+    FSize = -count;
+    FQuery.Progress(0);
+  } else {
+    FQuery.Progress(FSize > 0 ? static_cast<int>(std::lround(static_cast<double>(count) / FSize * 100.0)) : 0);
+  }
+}
+
+uint32_t TRestoreRun::RunWorker(std::unique_ptr<TCopyThread> worker) {
+  worker->SetCopyCreationTime(FOpt.CreationTime);
+  worker->SetOverwrite(true);
+  worker->SetResetArchiveBit(FOpt.ArchiveBit);
+  worker->SetOnProgress([this](TFileAction, int64_t count, bool) { OnProgress(count); });
+  FControl.SetWorker(worker.get());
+  worker->Start();
+  // Wakes when the worker ends or has progress to deliver.
+  worker->WaitFor(INFINITE_WAIT);
+  FControl.SetWorker(nullptr);
+  return worker->ErrorCode();
+}
+
+TEntryResult TRestoreRun::RestoreEntry(const std::string& source, const std::string& dest, TWorkerKind kind,
+                                       bool encrypted, bool allowSkip) {
+  TEntryResult r;
+  r.Dest = dest;
+  bool afterFailure = false;
+  for (;;) {
+    TEncryption* key = nullptr;
+    bool decrypting = encrypted;
+    if (encrypted) {
+      switch (FPasswords.Obtain(source, allowSkip, afterFailure)) {
+        case krCancel:
+          r.Outcome = eoCancel;
+          return r;
+        case krSkip:
+          r.Outcome = eoSkip;
+          return r;
+        case krNoKey:
+          // Without a password the file is kept as it was backed up.
+          decrypting = false;
+          r.Dest = dest + ".enc";
+          break;
+        case krKey:
+          key = FPasswords.Key();
+          r.Dest = dest;
+          break;
+      }
+    }
+    r.Outcome = eoDone;
+    r.Code = RunWorker(MakeWorker(kind, source, r.Dest, key));
+    if (!decrypting || !IsDecryptionFailure(r.Code) || !Restoring()) return r;
+    FPasswords.Forget();
+    afterFailure = true;
+  }
+}
+
+int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck,
+                                    std::string& dest) {
+  dest.clear();
+  if (!FileExists(source, true)) return static_cast<int>(ceFileNotFound | ceOpCopy);
+  std::string name;
+  bool encrypted = false;
+  TWorkerKind kind = wkCopy;
+  bool stored = false;  // name taken from a header: untrusted
+  TGzFileInfo info;
+  if (FOpt.UnpackGz && (IsGzFile(source) || IsGzeFile(source)) && GetGzFileInfo(source, info)) {
+    name = info.Filename.empty() ? RemoveExtension(ExtractFileName(source)) : info.Filename;
+    stored = !info.Filename.empty();
+    encrypted = info.Encrypted;
+    kind = wkGunzip;
+  } else if (FOpt.UnpackZip && IsZipFile(source) && GetZipFileInfo(source, info) == 0) {
+    name = info.Filename;
+    stored = true;
+    encrypted = info.Encrypted;
+    kind = wkUnzip;
+  } else {
+    name = ExtractFileName(source);
+    if (IsEncFile(source)) {
+      encrypted = true;
+      name = RemoveExtension(name);
+    }
+  }
+  if (stored) {
+    // A stored name may hold folders but must stay inside dir.
+    bool unsafe = false;
+    const std::string native = NativeEntryName(name, unsafe);
+    if (unsafe || native.empty() || native.back() == '/')
+      return static_cast<int>(ceUnsafeName | (kind == wkUnzip ? ceOpUnzip : ceOpGunzip));
+    name = native;
+  }
+  const std::string path = WithTrailingDelimiter(dir) + name;
+  if (name.find('/') != std::string::npos) ForceDirectories(ExtractFileDir(path));
+  dest = path;
+  if (!skipCheck && !MayReplace(path, RestoredTime(source, kind))) return -3;
+  const TEntryResult r = RestoreEntry(source, path, kind, encrypted, false);
+  dest = r.Dest;
+  if (r.Outcome != eoDone) return -2;
+  return static_cast<int>(r.Code);
+}
+
+void TRestoreRun::AddError(const std::string& first, const std::string& message) {
+  std::lock_guard<std::mutex> lock(FEngine.FLock);
+  FEngine.FErrorList.push_back(first);
+  FEngine.FErrorList.push_back("   " + message);
+}
+
+void TRestoreRun::Summary(uint64_t restored, uint64_t total, uint64_t errors) {
+  Result.Restored = restored;
+  Result.Total = total;
+  Result.Errors = errors;
+  Result.Stopped = !Restoring();
+  if (errors == 0)
+    FQuery.Information(FilesRestoredText(restored, total));
+  else
+    FQuery.ErrorListSummary(CopiedWithErrorsText(restored, errors), FEngine.ErrorList());
+  FLog.Summary(restored, total, errors);
+}

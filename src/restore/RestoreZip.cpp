@@ -1,0 +1,322 @@
+// Restoring zip entries: the checked entries of the zip page, and zip
+// sources of the directory page (selected files, whole directory, open).
+#include "common/FileUtils.h"
+#include "common/PathUtils.h"
+#include "common/SafeFormat.h"
+#include "common/StrUtils.h"
+#include "common/TextFilter.h"
+#include "common/Translate.h"
+#include "restore/CopyErrors.h"
+#include "restore/AvFileList.h"
+#include "restore/CopyThread.h"
+#include "restore/RestoreRun.h"
+#include "restore/RestoreTexts.h"
+#include "restore/ZipNames.h"
+#include "restore/ZipRead.h"
+#include "restore/ZipRestorePlan.h"
+
+namespace {
+// A name that would leave the destination.
+constexpr uint32_t ceZipUnsafeName = ceUnsafeName | ceOpZip;
+// An entry path missing from the archive: "File not found".
+constexpr uint32_t ceZipNoEntry = 14;
+
+std::string EntryPath(const std::string& inner, const std::string& name) {
+  return inner.empty() ? name : WithTrailingDelimiter(inner) + name;
+}
+}  // namespace
+
+std::unique_ptr<TZipRead> TRestoreRun::OpenArchive(const std::string& archive, int64_t bufferSize,
+                                                   uint32_t& code, std::string& message, bool withPassword) {
+  code = 0;
+  FZipKeyPassword.clear();
+  FZipKeyMode = -1;
+  try {
+    // The zip page reads archives with encrypted names with its password.
+    auto reader = withPassword ? std::make_unique<TZipRead>(archive, FPasswords.Password().Bytes(),
+                                                            FEngine.FZipKeyMode, static_cast<int>(bufferSize))
+                               : std::make_unique<TZipRead>(archive, "", 0, static_cast<int>(bufferSize));
+    reader->SetOnProgress([this](TFileAction, int64_t count, bool) { OnProgress(count); });
+    reader->ReadDirectory();
+    return reader;
+  } catch (const EZipError& e) {
+    code = e.ZipError;
+    message = e.SysErrorMsg.empty() ? CopyErrorMessage(code) : e.SysErrorMsg;
+  } catch (const Exception& e) {
+    code = ceOpenFile | ceOpZip;
+    message = e.what();
+  }
+  return nullptr;
+}
+
+TEntryResult TRestoreRun::ExtractEntry(TZipRead& reader, int index, const std::string& dest, bool allowSkip,
+                                       std::string* sysMsg) {
+  TEntryResult r;
+  r.Dest = dest;
+  const TPkHeader* header = reader.Header(index);
+  const bool encrypted = reader.IsEncrypted(index);
+  bool afterFailure = false;
+  for (;;) {
+    bool decrypting = false;
+    if (encrypted) {
+      switch (FPasswords.Obtain(reader.Filename(index), allowSkip, afterFailure)) {
+        case krCancel:
+          r.Outcome = eoCancel;
+          return r;
+        case krSkip:
+          r.Outcome = eoSkip;
+          return r;
+        case krNoKey:
+          if (!FZipKeyPassword.empty() || FZipKeyMode != 0) reader.InitEncryption("", 0);
+          FZipKeyPassword.clear();
+          FZipKeyMode = 0;
+          break;
+        case krKey: {
+          decrypting = true;
+          const int mode = header ? header->EncMode : 0;
+          if (FZipKeyPassword != FPasswords.Password().Bytes() || FZipKeyMode != mode) {
+            reader.InitEncryption(FPasswords.Password().Bytes(), mode);
+            WipeString(FZipKeyPassword);
+            FZipKeyPassword = FPasswords.Password().Bytes();
+            FZipKeyMode = mode;
+          }
+          break;
+        }
+      }
+    }
+    r.Outcome = eoDone;
+    r.Code = 0;
+    FControl.SetZipReader(&reader);
+    try {
+      reader.ExtractToFile(index, dest, FOpt.ArchiveBit);
+    } catch (const EZipError& e) {
+      r.Code = e.ZipError ? e.ZipError : (ceSevError | 33 | ceOpZip);
+      if (sysMsg) *sysMsg = e.SysErrorMsg;
+    } catch (const Exception& e) {
+      r.Code = ceSevError | 33 | ceOpZip;
+      if (sysMsg) *sysMsg = e.what();
+    }
+    FControl.SetZipReader(nullptr);
+    if (!decrypting || !IsDecryptionFailure(r.Code) || !Restoring()) return r;
+    FPasswords.Forget();
+    afterFailure = true;
+  }
+}
+
+void TRestoreRun::SelectedFromZip(const std::string& archive, const std::string& inner) {
+  const uint64_t selected = FOpt.SelectedNames.size();
+  uint64_t processed = 0;
+  FLog.ZipArchive(archive);
+  uint32_t openCode;
+  std::string openMessage;
+  std::unique_ptr<TZipRead> reader = OpenArchive(archive, DefaultRestoreBufSize, openCode, openMessage);
+  std::vector<TZipSourceItem> items;
+  if (reader) items = PlanZipSourceSelection(*reader, inner, FOpt.SelectedNames, FTarget);
+  for (size_t i = 0; i < FOpt.SelectedNames.size(); ++i) {
+    if (!Restoring()) break;
+    FControl.WaitWhilePaused();
+    if (!Restoring()) break;
+    const std::string entry = reader ? items[i].EntryPath : EntryPath(inner, FOpt.SelectedNames[i]);
+    ++processed;
+    FQuery.CurrentFile(entry);
+    FLog.ZipEntry(entry, FTarget);
+    int code;
+    if (!reader) {
+      code = static_cast<int>(openCode);
+    } else if (items[i].Index < 0) {
+      code = static_cast<int>(ceZipNoEntry);
+    } else if (items[i].Unsafe) {
+      code = static_cast<int>(ceZipUnsafeName);
+    } else if (!MayReplace(items[i].Dest, DosTimeToUnixTime(reader->Header(items[i].Index)->TimeStamp))) {
+      code = -3;
+    } else {
+      ForceDirectories(ExtractFileDir(items[i].Dest));
+      const TEntryResult r = ExtractEntry(*reader, items[i].Index, items[i].Dest, false);
+      code = r.Outcome == eoDone ? static_cast<int>(r.Code) : -2;
+    }
+    if (code == -2 || !Restoring()) break;
+    if (code == -3) {
+      FLog.NotOverwritten();
+    } else if (code > 0) {
+      const std::string message = CopyErrorMessage(static_cast<uint32_t>(code));
+      FLog.Error(message);
+      if (selected < 2) {
+        FQuery.Error(message);
+      } else {
+        ++FErrors;
+        AddError(Tr("Error restoring file: ") + entry, message);
+      }
+    } else {
+      ++FRestored;
+      FQuery.CounterLine(CounterText(FRestored, selected));
+    }
+  }
+  Summary(FRestored, processed, FErrors);
+}
+
+void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::string& inner,
+                                        const TTextFilter& filter) {
+  FLog.ZipArchive(archive);
+  uint32_t code;
+  std::string message;
+  std::unique_ptr<TZipRead> reader = OpenArchive(archive, DefaultRestoreBufSize, code, message);
+  if (!reader) {
+    FLog.Error(CopyErrorMessage(code));
+    ++FErrors;
+    AddError(Tr("Error restoring file: ") + archive, message);
+    return;
+  }
+  const TZipSourcePlan plan = PlanZipSourceDirectory(*reader, inner, filter, FTarget);
+  for (const TZipSourceItem& item : plan.Files) {
+    if (!Restoring()) break;
+    FControl.WaitWhilePaused();
+    if (!Restoring()) break;
+    ++FFound;
+    FLog.ZipEntry(item.EntryPath, FTarget);
+    std::string sysMsg;
+    uint32_t rc = 0;
+    if (item.Unsafe) {
+      rc = ceZipUnsafeName;
+    } else {
+      ForceDirectories(ExtractFileDir(item.Dest));
+      if (!MayReplace(item.Dest, DosTimeToUnixTime(reader->Header(item.Index)->TimeStamp))) {
+        FLog.NotOverwritten();
+        continue;
+      }
+      FQuery.CurrentFile(item.Dest);
+      const TEntryResult r = ExtractEntry(*reader, item.Index, item.Dest, true, &sysMsg);
+      if (r.Outcome == eoSkip) continue;
+      if (r.Outcome == eoCancel) break;
+      rc = r.Code;
+    }
+    if (rc == 0) {
+      ++FRestored;
+      FQuery.CounterLine(CounterText(FRestored));
+    } else {
+      const std::string msg = CopyErrorMessage(rc);
+      FLog.Error(msg);
+      ++FErrors;
+      AddError(Tr("Error restoring file: ") + archive + ":" + item.EntryPath, msg);
+    }
+  }
+  if (!Restoring()) return;
+  // Directory entries: created with their stored time and attributes.
+  for (const TZipSourceItem& item : plan.Dirs) {
+    if (!Restoring()) break;
+    const TPkHeader* h = reader->Header(item.Index);
+    uint32_t msgNo = 0;
+    const std::string dest = ExcludeTrailingPathDelimiter(item.Dest);
+    if (item.Unsafe || !h)
+      msgNo = 33;
+    else if (!ForceDirectories(dest))
+      msgNo = 23;
+    else if (SetFileDosTime(dest, h->TimeStamp, true) != 0)
+      msgNo = 15;
+    else if (h->Attr != 0 && FileSetAttr(dest, h->Attr | faDirectory, true) != 0)
+      msgNo = 6;
+    if (msgNo) {
+      const std::string msg = CopyErrorMessage(msgNo);
+      FLog.Error(msg);
+      ++FErrors;
+      AddError(Tr("Error restoring directory: ") + archive + ":" + item.EntryPath, msg);
+    }
+  }
+}
+
+int TRestoreRun::OpenFromZip(const std::string& archive, const std::string& inner, const std::string& name,
+                             const std::string& dir, std::string& dest) {
+  uint32_t code;
+  std::string message;
+  std::unique_ptr<TZipRead> reader = OpenArchive(archive, DefaultRestoreBufSize, code, message);
+  if (!reader) return static_cast<int>(code);
+  int index;
+  if (name.empty()) {
+    // The archive itself: only a one-entry archive is opened.
+    if (reader->Count() != 1) {
+      FQuery.Information(archive + ": " + FileCountText(static_cast<uint64_t>(reader->Count())));
+      return -3;
+    }
+    index = 0;
+  } else {
+    index = reader->IndexOf(EntryPath(inner, name));
+    if (index < 0) return static_cast<int>(ceZipNoEntry);
+  }
+  dest = WithTrailingDelimiter(dir) + ExtractFileName(reader->Filename(index));
+  const TEntryResult r = ExtractEntry(*reader, index, dest, false);
+  if (r.Outcome != eoDone) return -2;
+  return static_cast<int>(r.Code);
+}
+
+void TRestoreRun::ZipPage() {
+  TFileTransferList* list = FEngine.FZipFileList;
+  if (!list) {
+    FQuery.Error(Tr("No files selected!"));
+    return;
+  }
+  if (!CheckTarget(false)) return;
+  EnterRunning();
+  std::unique_ptr<TZipRead> reader;
+  uint64_t copied = 0, errors = 0;
+  // Archives were loaded with their empty directories shown.
+  for (const TZipRestoreStep& step : PlanZipRestore(*list, FTarget, true)) {
+    if (!Restoring()) break;
+    FControl.WaitWhilePaused();
+    if (!Restoring()) break;
+    const TFileTransferInfo& info = list->GetFileTransferInfo(step.ListIndex);
+    if (step.Kind == zsOpenArchive) {
+      reader.reset();
+      FLog.ZipArchive(step.Path);
+      uint32_t code;
+      std::string message;
+      reader = OpenArchive(step.Path, FOpt.BufferSize, code, message, true);
+      if (!reader) {
+        FLog.Error(CopyErrorMessage(code));
+        ++errors;
+        AddError(Tr("Error restoring file: ") + step.Path, message);
+      }
+      continue;
+    }
+    if (step.Kind == zsCreateDir) {
+      ForceDirectories(step.Path);
+      continue;
+    }
+    if (!reader) continue;  // its archive could not be read (reported)
+    FQuery.CurrentFile(info.FSource);
+    FLog.ZipEntry(info.FSource, FTarget);
+    std::string sysMsg;
+    uint32_t rc;
+    const TPkHeader* h = reader->Header(step.DirIndex);
+    if (step.Kind == zsUnsafe) {
+      rc = ceZipUnsafeName;
+    } else if (!h) {
+      rc = ceZipNoEntry;
+    } else if (!MayReplace(step.Path, DosTimeToUnixTime(h->TimeStamp))) {
+      FLog.NotOverwritten();
+      continue;
+    } else {
+      ForceDirectories(ExtractFileDir(step.Path));
+      const TEntryResult r = ExtractEntry(*reader, step.DirIndex, step.Path, true, &sysMsg);
+      if (r.Outcome == eoSkip) continue;
+      if (r.Outcome == eoCancel) break;
+      rc = r.Code;
+    }
+    if (rc == 0) {
+      ++copied;
+      FQuery.CounterLine(CounterText(copied));
+    } else {
+      const std::string msg = CopyErrorMessage(rc);
+      FLog.Error(msg);
+      ++errors;
+      AddError(Tr("Error restoring file: ") + info.FName, sysMsg.empty() ? msg : sysMsg);
+    }
+  }
+  reader.reset();
+  Result.Restored = copied;
+  Result.Total = copied + errors;
+  Result.Errors = errors;
+  Result.Stopped = !Restoring();
+  if (errors == 0)
+    FQuery.Information(FilesCopiedText(copied));
+  else
+    FQuery.ErrorListSummary(CopiedWithErrorsText(copied, errors), FEngine.ErrorList());
+}

@@ -1,0 +1,529 @@
+// Scenario tests of the restore driver with a scripted query.
+#include "common/FileUtils.h"
+#include "common/PathUtils.h"
+#include "restore/AvFileList.h"
+#include "restore/RestoreEngine.h"
+#include "restore/ZipLoad.h"
+#include "support/EncFixture.h"
+#include "support/GzFixture.h"
+#include "support/ScriptedQuery.h"
+#include "support/TestEnv.h"
+#include "support/ZipFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+constexpr uint32_t T0 = 1700000000;  // a Unix time in 2023
+
+void SetMTime(const std::string& path, int64_t t) {
+  ASSERT_EQ(SetFileLastWriteTime(path, UnixTimeToFileTime(static_cast<uint32_t>(t)), false), 0) << path;
+}
+int64_t MTime(const std::string& path) { return FileTimeToUnixTime(GetFileLastWriteTime(path)); }
+
+std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (l.rfind(prefix, 0) == 0) out.push_back(l);
+  return out;
+}
+
+class RestoreEngineTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    src = tmp / "src";
+    dst = tmp / "dst";
+    ASSERT_TRUE(ForceDirectories(src));
+    ASSERT_TRUE(ForceDirectories(dst));
+  }
+  TRestoreOptions Options(TRestoreMode mode, TOverwriteMode overwrite = omAlways) const {
+    TRestoreOptions o;
+    o.Mode = mode;
+    o.Source = src;
+    o.Target = dst;
+    o.Overwrite = overwrite;
+    o.LogName = tmp / "restore.log";
+    return o;
+  }
+  TRestoreResult Run(const TRestoreOptions& o) {
+    TRestoreEngine engine(q);
+    engine.SetAvTempDir(tmp / "AvRest");
+    const TRestoreResult r = engine.Run(o);
+    log = engine.LogLines();
+    errors = engine.ErrorList();
+    EXPECT_FALSE(engine.Busy());
+    EXPECT_FALSE(engine.Restoring());
+    return r;
+  }
+  void Write(const std::string& rel, const std::string& data, int64_t t = T0) {
+    const std::string p = src + "/" + rel;
+    ForceDirectories(ExtractFileDir(p));
+    WriteFileBytes(p, data);
+    SetMTime(p, t);
+  }
+
+  ScopedTempDir tmp;
+  std::string src, dst;
+  TScriptedQuery q;
+  std::vector<std::string> log, errors;
+};
+
+// "Only older" with the tolerance of 2 seconds and the one-hour rule.
+TEST_F(RestoreEngineTest, OnlyOlderComparesWithToleranceAndOneHourRule) {
+  struct Case {
+    int64_t newer;  // source time - destination time
+    bool dstIgnore;
+    bool replaced;
+  };
+  const Case cases[] = {{2, false, false},    {3, false, true},    {3600, true, false}, {3602, true, false},
+                        {3603, true, true},   {3600, false, true}, {-100, false, false}, {0, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.newer << (c.dstIgnore ? " dst" : ""));
+    DeleteDirectoryTree(tmp.Path(), false);
+    ForceDirectories(src);
+    ForceDirectories(dst);
+    Write("a.txt", "new", T0);
+    WriteFileBytes(dst + "/a.txt", "old");
+    SetMTime(dst + "/a.txt", T0 - c.newer);
+    TRestoreOptions o = Options(rmWholeDirectory, omOnlyOlder);
+    o.DstIgnore = c.dstIgnore;
+    q.QueueConfirm(true);  // not empty: start anyway
+    const TRestoreResult r = Run(o);
+    EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), c.replaced ? "new" : "old");
+    EXPECT_EQ(r.Restored, c.replaced ? 1u : 0u);
+    EXPECT_EQ(r.Total, 1u);
+    EXPECT_EQ(WithPrefix(log, "   => ").size(), c.replaced ? 0u : 1u);
+  }
+}
+
+TEST_F(RestoreEngineTest, NeverKeepsExistingFilesAndCountsThemInTheTotal) {
+  Write("a.txt", "new");
+  Write("b.txt", "bee");
+  ForceDirectories(dst);
+  WriteFileBytes(dst + "/a.txt", "old");
+  q.QueueConfirm(true);
+  const TRestoreResult r = Run(Options(rmWholeDirectory, omNever));
+  EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), "old");
+  EXPECT_EQ(ReadFileBytes(dst + "/b.txt"), "bee");
+  EXPECT_EQ(r.Restored, 1u);
+  EXPECT_EQ(r.Total, 2u);
+  const auto it = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+    return l.rfind("Restore: ", 0) == 0 && l.find("a.txt") != std::string::npos;
+  });
+  ASSERT_NE(it, log.end());
+  ASSERT_NE(it + 1, log.end());
+  EXPECT_EQ(*(it + 1), "   => An existing file was not overwritten");
+  EXPECT_EQ(q.Texts("Information"), std::vector<std::string>{"1 of 2 files restored"});
+  EXPECT_EQ(log.back(), "1 of 2 files restored (No errors)");
+}
+
+// a.txt and a.txt.gz both go to a.txt, in the order they are taken; the
+// second replaces the first.
+TEST_F(RestoreEngineTest, PlainAndGzipOfTheSameNameAreBothRestoredInOrder) {
+  Write("a.txt", "plain");
+  WriteGzFile(src + "/a.txt.gz", "from gzip");
+  SetMTime(src + "/a.txt.gz", T0);
+  TRestoreOptions o = Options(rmWholeDirectory);
+  o.UnpackGz = true;
+  const TRestoreResult r = Run(o);
+  EXPECT_EQ(r.Restored, 2u);
+  const auto lines = WithPrefix(log, "Restore: ");
+  ASSERT_EQ(lines.size(), 2u);
+  const bool gzLast = lines[1].find("a.txt.gz") != std::string::npos;
+  EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), gzLast ? "from gzip" : "plain");
+}
+
+// Every kind of backup file restores the same bytes with its time.
+TEST_F(RestoreEngineTest, EveryKindRestoresBytesAndTime) {
+  const std::string data = "content " + std::string(70000, 'x');
+  TGzFixtureOptions gz;
+  gz.MTime = T0 + 10;
+  WriteGzFile(src + "/g.txt.gz", data, gz);
+  TGzFixtureOptions gze = gz;
+  gze.Encrypt = true;
+  gze.Password = "secret";
+  gze.MTime = T0 + 20;
+  WriteGzFile(src + "/e.txt.gze", data, gze);
+  TEncFileOptions enc;
+  enc.Extended = true;
+  enc.Time = T0 + 30;
+  WriteEncFile(src + "/c.txt.enc", "secret", data, enc);
+  TZipFixtureEntry z;
+  z.Name = "z.txt";
+  z.Data = data;
+  z.Flag = 0x80;
+  WriteZipFixture(src + "/z.txt.zip", {z});
+  SetMTime(src + "/z.txt.zip", T0 + 40);
+  Write("p.txt", data, T0 + 50);
+  TRestoreOptions o = Options(rmWholeDirectory);
+  o.UnpackGz = o.UnpackZip = true;
+  q.QueuePassword(prOK, "secret");
+  const TRestoreResult r = Run(o);
+  EXPECT_EQ(r.Restored, 5u);
+  EXPECT_EQ(r.Errors, 0u) << testing::PrintToString(errors);
+  const std::pair<const char*, int64_t> expect[] = {
+      {"g.txt", T0 + 10}, {"e.txt", T0 + 20}, {"c.txt", T0 + 30}, {"z.txt", T0 + 40}, {"p.txt", T0 + 50}};
+  for (const auto& [name, t] : expect) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadFileBytes(dst + "/" + name), data);
+    EXPECT_EQ(MTime(dst + "/" + name), t);
+  }
+  EXPECT_EQ(q.Calls("Password").size(), 1u);  // one password for all
+}
+
+TEST_F(RestoreEngineTest, EncIsAlwaysDecryptedGzeOnlyWhenAsked) {
+  WriteEncFile(src + "/c.enc", "pw", "plain c");
+  WriteGzFile(src + "/b.gze", "plain b", [] {
+    TGzFixtureOptions g;
+    g.Encrypt = true;
+    g.Password = "pw";
+    return g;
+  }());
+  q.QueuePassword(prOK, "pw");
+  TRestoreResult r = Run(Options(rmWholeDirectory));
+  EXPECT_EQ(r.Restored, 2u);
+  EXPECT_EQ(ReadFileBytes(dst + "/c"), "plain c");
+  EXPECT_EQ(ReadFileBytes(dst + "/b.gze"), ReadFileBytes(src + "/b.gze"));
+  EXPECT_FALSE(FileExists(dst + "/b"));
+}
+
+TEST_F(RestoreEngineTest, PasswordLoop) {
+  for (const char* name : {"a", "b", "c"}) WriteEncFile(src + "/" + std::string(name) + ".enc", "right", name);
+  // A wrong password asks again for the same file with the failure text;
+  // afterwards one password serves the rest.
+  q.QueuePassword(prOK, "wrong");
+  q.QueuePassword(prOK, "right");
+  TRestoreResult r = Run(Options(rmWholeDirectory));
+  EXPECT_EQ(r.Restored, 3u);
+  EXPECT_EQ(r.Errors, 0u);
+  auto prompts = q.Calls("Password");
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_FALSE(prompts[0].AfterFailure);
+  EXPECT_TRUE(prompts[1].AfterFailure);
+  EXPECT_EQ(prompts[1].Lines[0], prompts[0].Lines[0]);
+  EXPECT_NE(prompts[1].Text.find("is invalid! Please try again!"), std::string::npos);
+  EXPECT_TRUE(prompts[0].Flag);  // Skip offered in the whole-directory mode
+
+  // The next run asks again: the password ends with the run.
+  q.QueueConfirm(true);
+  q.QueuePassword(prOK, "right");
+  Run(Options(rmWholeDirectory));
+  EXPECT_EQ(q.Calls("Password").size(), 3u);
+}
+
+TEST_F(RestoreEngineTest, SkipIsCountedAsNeitherAndTheNextFileAsksAgain) {
+  WriteEncFile(src + "/a.enc", "pw", "a");
+  WriteEncFile(src + "/b.enc", "pw", "b");
+  q.QueuePassword(prSkip);
+  q.QueuePassword(prOK, "pw");
+  const TRestoreResult r = Run(Options(rmWholeDirectory));
+  EXPECT_EQ(r.Restored, 1u);
+  EXPECT_EQ(r.Errors, 0u);
+  EXPECT_EQ(r.Total, 2u);
+  EXPECT_EQ(q.Calls("Password").size(), 2u);
+  EXPECT_EQ(FileExists(dst + "/a") + FileExists(dst + "/b"), 1);
+}
+
+TEST_F(RestoreEngineTest, EmptyPasswordKeepsTheEncryptedFile) {
+  WriteEncFile(src + "/c.enc", "pw", "c");
+  q.QueuePassword(prOK, "");
+  Run(Options(rmWholeDirectory));
+  EXPECT_EQ(ReadFileBytes(dst + "/c.enc"), ReadFileBytes(src + "/c.enc"));
+}
+
+TEST_F(RestoreEngineTest, EmptyDirectoriesAreRemovedUnlessKept) {
+  Write("sub/a.txt", "a");
+  ForceDirectories(src + "/empty/deeper");
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    DeleteDirectoryTree(dst, true);
+    ForceDirectories(dst + "/old/empty");  // existed before the restore
+    TRestoreOptions o = Options(rmWholeDirectory);
+    o.EmptyDirs = keep;
+    q.QueueConfirm(true);
+    Run(o);
+    EXPECT_TRUE(FileExists(dst + "/sub/a.txt"));
+    EXPECT_EQ(DirectoryExists(dst + "/empty/deeper"), keep);
+    EXPECT_EQ(DirectoryExists(dst + "/old"), keep);
+  }
+  // Nothing to restore: the destination itself goes too.
+  DeleteDirectoryTree(src, false);
+  ForceDirectories(src + "/nothing");
+  DeleteDirectoryTree(dst, true);
+  q.QueueConfirm(true);
+  const TRestoreResult r = Run(Options(rmWholeDirectory));
+  EXPECT_FALSE(DirectoryExists(dst));
+  EXPECT_EQ(r.Total, 0u);
+  EXPECT_EQ(log.back(), "0 of 0 files restored (No errors)");
+}
+
+// Stop while a file is restored: the whole-directory mode counts it as an
+// error, keeps the empty directories; selected files neither count nor log it.
+TEST_F(RestoreEngineTest, StopInsideAFile) {
+  Write("a.txt", "a");
+  Write("b.txt", "b");
+  ForceDirectories(dst + "/empty");
+  TRestoreEngine engine(q);
+  q.OnCall = [&](const TQueryCall& c) {
+    if (c.Kind == "CurrentFile" && c.Text.find("a.txt") != std::string::npos) engine.Stop();
+  };
+  q.QueueConfirm(true);
+  TRestoreResult r = engine.Run(Options(rmWholeDirectory));
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_EQ(r.Errors, 1u);
+  ASSERT_EQ(engine.ErrorList().size(), 2u);
+  EXPECT_EQ(engine.ErrorList()[1], "   Terminated by user (-> Copy)");
+  EXPECT_TRUE(DirectoryExists(dst + "/empty"));
+  EXPECT_FALSE(FileExists(dst + "/a.txt"));
+
+  DeleteDirectoryTree(dst, true);
+  TRestoreOptions o = Options(rmSelectedFiles);
+  o.SelectedNames = {"a.txt", "b.txt"};
+  q.QueueConfirm(true);  // create the destination
+  r = engine.Run(o);
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_EQ(r.Errors, 0u);
+  EXPECT_EQ(r.Restored, 0u);
+  EXPECT_TRUE(WithPrefix(engine.LogLines(), "  *** ").empty());
+  EXPECT_TRUE(engine.ErrorList().empty());
+}
+
+TEST_F(RestoreEngineTest, PauseHoldsTheRunUntilContinued) {
+  Write("a.txt", std::string(3 << 20, 'p'));
+  TRestoreEngine engine(q);
+  q.OnCall = [&](const TQueryCall& c) {
+    if (c.Kind == "CurrentFile" && c.Text.find("a.txt") != std::string::npos) engine.SetPaused(true);
+  };
+  ASSERT_TRUE(engine.Start(Options(rmWholeDirectory)));
+  while (!engine.Paused() && engine.Busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(engine.Busy());
+  EXPECT_FALSE(FileExists(dst + "/a.txt"));
+  engine.SetPaused(false);
+  const TRestoreResult r = engine.Wait();
+  EXPECT_EQ(r.Restored, 1u);
+  EXPECT_EQ(ReadFileBytes(dst + "/a.txt").size(), size_t(3 << 20));
+}
+
+// Nothing lost: a damaged backup or a wrong password leaves the existing file.
+TEST_F(RestoreEngineTest, AFailingFileNeverDamagesTheExistingOne) {
+  TGzFixtureOptions bad;
+  bad.CrcXor = 1;
+  WriteGzFile(src + "/a.txt.gz", "new a", bad);
+  WriteEncFile(src + "/b.txt.enc", "right", "new b");
+  ForceDirectories(dst);
+  WriteFileBytes(dst + "/a.txt", "precious a");
+  WriteFileBytes(dst + "/b.txt", "precious b");
+  TRestoreOptions o = Options(rmWholeDirectory);
+  o.UnpackGz = true;
+  q.QueueConfirm(true);
+  q.QueuePassword(prOK, "wrong");
+  q.QueuePassword(prCancel);
+  const TRestoreResult r = Run(o);
+  EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), "precious a");
+  EXPECT_EQ(ReadFileBytes(dst + "/b.txt"), "precious b");
+  EXPECT_EQ(r.Restored, 0u);
+  // One failure, reported once: two error-list lines, one error-list dialog.
+  EXPECT_EQ(r.Errors, 1u);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[1], "   Error - Corrupt file (-> gunzip)");
+  EXPECT_EQ(q.Calls("ErrorList").size(), 1u);
+  EXPECT_EQ(log.back(), "0 of 2 files restored (1 error)");
+}
+
+TEST_F(RestoreEngineTest, StoredNameLeavingTheDestinationIsRefused) {
+  TGzFixtureOptions g;
+  g.HasName = true;
+  g.Name = "../escaped.txt";
+  WriteGzFile(src + "/x.gz", "evil", g);
+  TRestoreOptions o = Options(rmSelectedFiles);
+  o.UnpackGz = true;
+  o.SelectedNames = {"x.gz"};
+  q.QueueConfirm(true);
+  const TRestoreResult r = Run(o);
+  EXPECT_FALSE(FileExists(tmp / "escaped.txt"));
+  EXPECT_EQ(r.Restored, 0u);
+  // A single selected file: the error at once, then the summary.
+  EXPECT_EQ(q.Texts("Error"), std::vector<std::string>{"Error - Could not extract file (-> gunzip)"});
+  EXPECT_EQ(q.Texts("Information"), std::vector<std::string>{"0 of 1 files restored"});
+  EXPECT_EQ(WithPrefix(log, "  *** ").size(), 1u);
+}
+
+TEST_F(RestoreEngineTest, SelectedFilesReportEachFailureOnce) {
+  Write("ok.txt", "ok");
+  TGzFixtureOptions bad;
+  bad.CrcXor = 1;
+  WriteGzFile(src + "/bad.gz", "x", bad);
+  TRestoreOptions o = Options(rmSelectedFiles);
+  o.UnpackGz = true;
+  o.SelectedNames = {"ok.txt", "bad.gz", "missing.txt"};
+  q.QueueConfirm(true);
+  const TRestoreResult r = Run(o);
+  EXPECT_EQ(r.Restored, 1u);
+  EXPECT_EQ(r.Errors, 2u);
+  EXPECT_EQ(r.Total, 3u);
+  EXPECT_EQ(errors.size(), 4u);
+  EXPECT_EQ(WithPrefix(log, "  *** ").size(), 2u);
+  EXPECT_TRUE(q.Texts("Error").empty());
+  EXPECT_EQ(q.Calls("ErrorList").size(), 1u);
+}
+
+TEST_F(RestoreEngineTest, RefusalsEndWithoutRestoring) {
+  Write("a.txt", "a");
+  DeleteDirectoryTree(dst, true);
+  // Destination creation refused.
+  q.QueueConfirm(false);
+  TRestoreResult r = Run(Options(rmWholeDirectory));
+  EXPECT_FALSE(r.Started);
+  EXPECT_FALSE(DirectoryExists(dst));
+  EXPECT_EQ(log.size(), 2u);  // header and start line only
+  // Missing source.
+  TRestoreOptions o = Options(rmWholeDirectory);
+  o.Source = tmp / "nowhere";
+  r = Run(o);
+  EXPECT_FALSE(r.Started);
+  EXPECT_EQ(q.Texts("Error").back(), "Directory \"" + o.Source + "\" not found!");
+}
+
+TEST_F(RestoreEngineTest, LogThatCannotBeWrittenIsReportedAndTheEngineIsIdle) {
+  Write("a.txt", "a");
+  TRestoreOptions o = Options(rmWholeDirectory);
+  o.LogName = tmp / "no/such/dir/restore.log";
+  ForceDirectories(tmp / "no");
+  WriteFileBytes(tmp / "no/such", "a file in the way");
+  TRestoreEngine engine(q);
+  TRestoreResult r = engine.Run(o);
+  EXPECT_FALSE(r.LogSaved);
+  EXPECT_EQ(q.Calls("Error").size(), 1u);
+  EXPECT_FALSE(engine.Busy());
+  EXPECT_FALSE(engine.Restoring());
+  // And it runs again.
+  o.LogName = tmp / "restore.log";
+  q.QueueConfirm(true);
+  r = engine.Run(o);
+  EXPECT_TRUE(r.LogSaved);
+  EXPECT_EQ(ReadFileBytes(o.LogName).find("AvRestore") != std::string::npos ||
+                !ReadFileBytes(o.LogName).empty(),
+            true);
+}
+
+TEST_F(RestoreEngineTest, OpenSelectedFileRestoresIntoThePrivateFolder) {
+  WriteEncFile(src + "/doc.txt.enc", "pw", "document");
+  q.QueuePassword(prOK, "pw");
+  TRestoreEngine engine(q);
+  engine.SetAvTempDir(tmp / "AvRest");
+  TRestoreOptions o = Options(rmSelectedFiles);
+  ASSERT_TRUE(engine.StartOpenFile(o, "doc.txt.enc"));
+  const TRestoreResult r = engine.Wait();
+  EXPECT_EQ(r.OpenedFile, tmp / "AvRest/doc.txt");
+  EXPECT_EQ(ReadFileBytes(tmp / "AvRest/doc.txt"), "document");
+  EXPECT_EQ(q.Texts("OpenFile"), std::vector<std::string>{tmp / "AvRest/doc.txt"});
+  EXPECT_FALSE(q.Calls("Password")[0].Flag);  // no Skip here
+}
+
+TEST_F(RestoreEngineTest, ZipSourceWholeDirectoryAndSelected) {
+  TZipFixtureEntry a{"dir/a.txt", "alpha"}, b{"dir/sub/b.txt", "beta"}, c{"other/c.txt", "gamma"};
+  b.Password = "pw";
+  WriteZipFixture(src + "/backup.zip", {a, b, c});
+  TRestoreOptions o = Options(rmWholeDirectory);
+  o.Source = src + "/backup.zip/dir";
+  q.QueuePassword(prOK, "pw");
+  TRestoreResult r = Run(o);
+  EXPECT_EQ(r.Restored, 2u);
+  EXPECT_EQ(ReadFileBytes(dst + "/dir/a.txt"), "alpha");
+  EXPECT_EQ(ReadFileBytes(dst + "/dir/sub/b.txt"), "beta");
+  EXPECT_FALSE(FileExists(dst + "/other/c.txt"));
+
+  DeleteDirectoryTree(dst, true);
+  o.Mode = rmSelectedFiles;
+  o.SelectedNames = {"a.txt", "nothere.txt"};
+  q.QueueConfirm(true);
+  r = Run(o);
+  EXPECT_EQ(r.Restored, 1u);
+  EXPECT_EQ(r.Errors, 1u);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[1], "   File not found");
+}
+
+// Three runs; the date picks the latest version not newer than its day.
+TEST_F(RestoreEngineTest, ScheduleRestoresTheVersionOfTheDate) {
+  struct Run_ {
+    const char* dir;
+    int day;  // of May 2024
+  };
+  for (const Run_& run : {Run_{"BD1", 1}, Run_{"BD2", 3}, Run_{"BD3", 5}}) {
+    const std::string p = src + "/" + run.dir + "/a.txt";
+    ForceDirectories(ExtractFileDir(p));
+    WriteFileBytes(p, run.dir);
+    TDateTime dt = DayNumberFromDate(2024, 5, run.day) + 0.5;
+    SetMTime(p, DateTimeToUnixTime(dt) - 0);
+  }
+  struct Case {
+    int month, day;
+    const char* expect;  // nullptr: nothing found
+  };
+  for (const Case& c : {Case{5, 4, "BD2"}, Case{5, 5, "BD3"}, Case{4, 30, nullptr}}) {
+    SCOPED_TRACE(c.day);
+    DeleteDirectoryTree(dst, true);
+    TRestoreOptions o = Options(rmSchedule);
+    o.RestoreDate = DayNumberFromDate(2024, c.month, c.day);
+    if (c.expect) {
+      q.QueueConfirm(true);  // create destination
+      q.QueueConfirm(true);  // start restore
+    }
+    const TRestoreResult r = Run(o);
+    if (c.expect) {
+      EXPECT_EQ(r.Restored, 1u);
+      EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), c.expect);
+    } else {
+      EXPECT_EQ(q.Texts("Error").back(), "No matching files for Restore found!");
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The zip page: the checked entries of the loaded archive; a wrong
+// password asks again, a skipped entry counts as neither.
+TEST_F(RestoreEngineTest, ZipPageRestoresCheckedEntries) {
+  TZipFixtureEntry a{"a.txt", "alpha"}, b{"dir/b.txt", "beta"}, c{"dir/c.txt", "gamma"};
+  b.Password = c.Password = "pw";
+  WriteZipFixture(src + "/backup.zip", {a, b, c});
+  TFileTransferList list;
+  TSecretBytes password;
+  TZipLoadSettings zs;
+  zs.Archive = src + "/backup.zip";
+  const TZipLoadResult loaded = LoadZipArchives(
+      zs, password, [this](const TPasswordRequest& r) { return q.Password(r); }, {}, list);
+  ASSERT_EQ(loaded.Status, zlLoaded);
+  TRestoreEngine engine(q);
+  engine.SetZipFileList(&list);
+  engine.ZipArchivesLoaded(password, loaded.KeyMode);
+  q.QueuePassword(prOK, "wrong");
+  q.QueuePassword(prSkip);
+  q.QueuePassword(prOK, "pw");
+  TRestoreOptions o = Options(rmZipSingle);
+  const TRestoreResult r = engine.Run(o);
+  EXPECT_EQ(r.Restored, 2u);
+  EXPECT_EQ(r.Errors, 0u);
+  EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), "alpha");
+  EXPECT_FALSE(FileExists(dst + "/dir/b.txt"));
+  EXPECT_EQ(ReadFileBytes(dst + "/dir/c.txt"), "gamma");
+  const auto prompts = q.Calls("Password");
+  ASSERT_EQ(prompts.size(), 3u);
+  EXPECT_TRUE(prompts[1].AfterFailure);
+  EXPECT_EQ(q.Texts("Information"), std::vector<std::string>{"2 files copied"});
+  // The zip page keeps its password for the next restore.
+  DeleteDirectoryTree(dst, false);
+  EXPECT_EQ(engine.Run(o).Restored, 3u);
+  EXPECT_EQ(q.Calls("Password").size(), 3u);
+}
+
+}  // namespace
