@@ -15,11 +15,14 @@ sources() {
   done | LC_ALL=C sort
 }
 
-# extract <domain> <keyword> <file list>
+# extract <domain> "<keyword>..." <file list>
 extract() {
   domain=$1 keyword=$2 list=$3
   [ -s "$list" ] || return 0
-  xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword="$keyword" --keyword=N_ \
+  kw=""
+  for k in $keyword; do kw="$kw --keyword=$k"; done
+  # shellcheck disable=SC2086
+  xgettext --from-code=UTF-8 --language=C++ --keyword= $kw --keyword=N_ \
     --add-comments=TRANSLATORS: --package-name=Arcavo --msgid-bugs-address="Arcavo translators" \
     --sort-by-file --force-po -o "$tmp/$domain.pot" -f "$list"
   sed -i 's/charset=CHARSET/charset=UTF-8/' "$tmp/$domain.pot"
@@ -48,7 +51,7 @@ extract dialogs TrDialogs "$tmp/dialogs.list"
 
 # The task-scheduling units are shown by the starter and the planner.
 sources src/restore apps/AvRestore > "$tmp/AvRestore.list" || true
-extract AvRestore Tr "$tmp/AvRestore.list"
+extract AvRestore "TrRestore Tr" "$tmp/AvRestore.list"
 sources src/starter src/tasksched apps/AvStarter > "$tmp/AvStarter.list" || true
 extract AvStarter Tr "$tmp/AvStarter.list"
 sources src/planer src/tasksched apps/AvPlaner > "$tmp/AvPlaner.list" || true

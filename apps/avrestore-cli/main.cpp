@@ -83,7 +83,7 @@ int Preview(const TRestoreOptions& o, TTerminalQuery& query) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  StartProgram(argc, argv, {"Units", "dialogs"});
+  StartProgram(argc, argv, {"AvRestore", "Units", "dialogs"});
   std::vector<std::string> args(argv + 1, argv + argc);
   const TCliParseResult parsed = ParseCliArguments(args, CurrentDirectory());
   if (!parsed.Ok) {

@@ -1,3 +1,4 @@
+#include "restore/RestoreTranslate.h"
 #include "CliArguments.h"
 
 #include "DayNumbers.h"
@@ -23,11 +24,11 @@ bool HasDotDot(const std::string& name) {
   return false;
 }
 
-std::string Fmt(const char* fmt, const std::string& arg) { return SafeFormat(Tr(fmt), {arg}); }
+std::string Fmt(const char* fmt, const std::string& arg) { return SafeFormat(TrRestore(fmt), {arg}); }
 }  // namespace
 
 std::string CliUsageText() {
-  return Tr(
+  return TrRestore(
       "Usage: avrestore-cli [options] SOURCE TARGET\n"
       "Restores files from a backup directory, a zip archive or a folder inside one\n"
       "(.../backup.zip/dir) into the directory TARGET.\n"
@@ -76,7 +77,7 @@ std::string CliUsageText() {
 }
 
 std::string CliErrorText(const std::string& error) {
-  return "avrestore-cli: " + error + "\n" + Tr("Try 'avrestore-cli --help' for more information.") + "\n";
+  return "avrestore-cli: " + error + "\n" + TrRestore("Try 'avrestore-cli --help' for more information.") + "\n";
 }
 
 TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const std::string& currentDir) {
@@ -219,27 +220,27 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
     return r;
   }
 
-  if (positional.size() < 2) return fail(Tr("SOURCE and TARGET are needed"));
+  if (positional.size() < 2) return fail(TrRestore("SOURCE and TARGET are needed"));
   if (positional.size() > 2) return fail(Fmt(N_("too many arguments: \"%s\""), positional[2]));
-  if (positional[0].empty() || positional[1].empty()) return fail(Tr("SOURCE and TARGET must not be empty"));
+  if (positional[0].empty() || positional[1].empty()) return fail(TrRestore("SOURCE and TARGET must not be empty"));
   o.Source = Absolute(currentDir, positional[0]);
   o.Target = Absolute(currentDir, positional[1]);
   a.ZipSource = SplitZipSource(o.Source, a.SourceArchive, a.SourceInner);
 
   if (select + schedule + perDirectory > 1)
-    return fail(Tr("--select, --schedule and --per-directory exclude each other"));
+    return fail(TrRestore("--select, --schedule and --per-directory exclude each other"));
   if (select) o.Mode = rmSelectedFiles;
   else if (schedule) o.Mode = rmSchedule;
   else if (perDirectory) o.Mode = rmZipPerDirectory;
   else o.Mode = rmWholeDirectory;
 
-  if ((dirMask || driveId) && !schedule) return fail(Tr("--dir-mask and --drive-id need --schedule"));
-  if (schedule && a.ZipSource) return fail(Tr("Zip archives are not supported to restore files from schedule!"));
+  if ((dirMask || driveId) && !schedule) return fail(TrRestore("--dir-mask and --drive-id need --schedule"));
+  if (schedule && a.ZipSource) return fail(TrRestore("Zip archives are not supported to restore files from schedule!"));
   if ((security || suffix || copiesDate) && (o.Mode != rmWholeDirectory || a.ZipSource))
-    return fail(Tr("security copies are handled only when a whole backup directory is restored"));
-  if (copiesDate && o.BakMode != bmInclude) return fail(Tr("--copies-date needs --security-copies include"));
+    return fail(TrRestore("security copies are handled only when a whole backup directory is restored"));
+  if (copiesDate && o.BakMode != bmInclude) return fail(TrRestore("--copies-date needs --security-copies include"));
   if (o.Preview && o.Mode != rmWholeDirectory && o.Mode != rmSchedule)
-    return fail(Tr("--preview lists a whole directory or a schedule restore"));
+    return fail(TrRestore("--preview lists a whole directory or a schedule restore"));
 
   if (perDirectory) {
     // The archive in the root folder names the pattern; a folder stands for
@@ -250,8 +251,8 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
     a.SourceInner.clear();
   }
 
-  if (hasInclude && hasExclude) return fail(Tr("--include and --exclude exclude each other"));
-  if (regex && !hasInclude && !hasExclude) return fail(Tr("--regex needs --include or --exclude"));
+  if (hasInclude && hasExclude) return fail(TrRestore("--include and --exclude exclude each other"));
+  if (regex && !hasInclude && !hasExclude) return fail(TrRestore("--regex needs --include or --exclude"));
   if (hasInclude || hasExclude) {
     const std::string& text = hasInclude ? include : exclude;
     TTextFilter filter(true, true);

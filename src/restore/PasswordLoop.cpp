@@ -1,3 +1,4 @@
+#include "restore/RestoreTranslate.h"
 #include "restore/PasswordLoop.h"
 
 #include "common/PathUtils.h"
@@ -15,7 +16,7 @@ TKeyResult TPasswordLoop::Obtain(const std::string& fileName, bool allowSkip, bo
   const char* text = afterFailure ? N_("The password entered for\r\n%s\r\nis invalid! Please try again!")
                      : viewText   ? N_("To view encrypted file:\r\n%s\r\nrequires a password!")
                                   : N_("To restore encrypted file:\r\n%s\r\nrequires a password!");
-  request.Prompt = SafeFormat(Tr(text), {ShortenPath(fileName, 50)});
+  request.Prompt = SafeFormat(TrRestore(text), {ShortenPath(fileName, 50)});
   request.FileName = fileName;
   request.AllowSkip = allowSkip;
   request.AfterFailure = afterFailure;

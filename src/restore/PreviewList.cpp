@@ -1,3 +1,4 @@
+#include "restore/RestoreTranslate.h"
 #include "PreviewList.h"
 
 #include "RestoreTexts.h"
@@ -72,9 +73,9 @@ TPreviewColumns PreviewColumns(const TPreviewLine& Line) {
 }
 
 std::string PreviewSummary(uint64_t Files, uint64_t TotalSize) {
-  if (Files == 0) return Tr("No files");
-  if (Files == 1) return SafeFormat(Tr("1 file totaling %s"), {LocalSizeText(static_cast<int64_t>(TotalSize))});
-  return SafeFormat(Tr("%u files totaling %s"), {static_cast<unsigned long long>(Files), LocalSizeText(static_cast<int64_t>(TotalSize))});
+  if (Files == 0) return TrRestore("No files");
+  if (Files == 1) return SafeFormat(TrRestore("1 file totaling %s"), {LocalSizeText(static_cast<int64_t>(TotalSize))});
+  return SafeFormat(TrRestore("%u files totaling %s"), {static_cast<unsigned long long>(Files), LocalSizeText(static_cast<int64_t>(TotalSize))});
 }
 
 TRestorePreview DirectoryPreview(const TRestoreOptions& Options, const std::vector<TScannedDirectory>& Dirs) {
@@ -92,7 +93,7 @@ TRestorePreview DirectoryPreview(const TRestoreOptions& Options, const std::vect
       });
     for (const TDirCopyEntry* e : files) b.AddFile(e->Name, e->Info.FTimeStamp, e->Info.FSize);
   }
-  b.Preview.Title = Tr("Files selected for restore");
+  b.Preview.Title = TrRestore("Files selected for restore");
   b.Preview.BaseDir = Options.Source;
   b.Preview.Summary = PreviewSummary(b.Files, b.Size);
   if (include) b.Preview.Summary += " (\u2264 " + ShortDateText(Options.BakDate) + ")";
@@ -109,7 +110,7 @@ TRestorePreview SchedulePreview(const TRestoreOptions& Options, const TScheduleL
     lastDir = dir;
     b.AddFile(ExtractFileName(e.Key), e.Info.FTimeStamp, e.Info.FSize);
   }
-  b.Preview.Title = Tr("Files selected for restore");
+  b.Preview.Title = TrRestore("Files selected for restore");
   b.Preview.BaseDir = Options.Source;
   b.Preview.Summary = PreviewSummary(b.Files, b.Size);
   b.Preview.Show = psOnlySelected;

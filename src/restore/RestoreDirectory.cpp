@@ -3,6 +3,7 @@
 // after its whole subtree, so that restoring into it does not change them
 // again. Empty directories are removed at the end unless asked to keep
 // them (not after Stop).
+#include "restore/RestoreTranslate.h"
 #include "common/FileUtils.h"
 #include "common/FindFile.h"
 #include "common/PathUtils.h"
@@ -34,9 +35,9 @@ void TRestoreRun::WholeDirectory() {
   const bool zip = SplitZipSource(FOpt.Source, archive, inner);
   if (zip ? !FileExists(archive) : !DirectoryExists(FOpt.Source)) {
     if (zip)
-      FQuery.Error(SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), {archive}));
+      FQuery.Error(SafeFormat(TrRestore("File\r\n\"%s\"\r\nnot found!"), {archive}));
     else
-      FQuery.Error(SafeFormat(Tr("Directory \"%s\" not found!"), {FOpt.Source}));
+      FQuery.Error(SafeFormat(TrRestore("Directory \"%s\" not found!"), {FOpt.Source}));
     return;
   }
   if (!CheckTarget(true)) return;
@@ -108,7 +109,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
       FQuery.CounterLine(CounterText(FRestored));
     } else {
       ++FErrors;
-      AddError(Tr("Error restoring file: ") + source, CopyErrorMessage(r.Code));
+      AddError(TrRestore("Error restoring file: ") + source, CopyErrorMessage(r.Code));
     }
   }
   if (cancelled || !Restoring()) return;
@@ -122,14 +123,14 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
       const std::string message = CopyErrorMessage(rc > 0 ? 15 : 6);
       FLog.Error(message);
       ++FErrors;
-      AddError(Tr("Error restoring directory: ") + subRel, message);
+      AddError(TrRestore("Error restoring directory: ") + subRel, message);
     }
   }
 }
 
 bool TRestoreRun::DeleteEmptyDirectories(const std::string& base, const std::string& rel) {
   const std::string dir = rel.empty() ? ExcludeTrailingPathDelimiter(base) : WithTrailingDelimiter(base) + rel;
-  if (rel.empty()) FQuery.CurrentFile(Tr("Delete empty directories"));
+  if (rel.empty()) FQuery.CurrentFile(TrRestore("Delete empty directories"));
   // A link is neither entered nor removed.
   if (IsReparsePoint(dir) || !DirectoryExists(dir, false)) return true;
   bool content = false;

@@ -1,3 +1,4 @@
+#include "restore/RestoreTranslate.h"
 #include "RestoreLog.h"
 
 #include "RestoreTexts.h"
@@ -19,7 +20,7 @@ void TRestoreLog::Begin(TDateTime now) {
   std::lock_guard lock(FLock);
   FLines.clear();
   FLines.push_back(RestoreLogHeader());
-  FLines.push_back(LogStartPrefix + Tr("Start: ") + LocalDateTimeText(now));
+  FLines.push_back(LogStartPrefix + TrRestore("Start: ") + LocalDateTimeText(now));
 }
 
 void TRestoreLog::Clear() {
@@ -33,20 +34,20 @@ void TRestoreLog::Add(const std::string& line) {
 }
 
 void TRestoreLog::Restore(const std::string& source, const std::string& target) {
-  Add(Tr("Restore: ") + source + Tr(" to ") + target);
+  Add(TrRestore("Restore: ") + source + TrRestore(" to ") + target);
 }
 
 void TRestoreLog::ZipArchive(const std::string& archive) {
-  Add(Tr("Restore files from zip archive") + ": " + archive);
+  Add(TrRestore("Restore files from zip archive") + ": " + archive);
 }
 
 void TRestoreLog::ZipEntry(const std::string& entry, const std::string& target) {
-  Add(LogEntryPrefix + Tr("Restore: ") + entry + Tr(" to ") + target);
+  Add(LogEntryPrefix + TrRestore("Restore: ") + entry + TrRestore(" to ") + target);
 }
 
 void TRestoreLog::Note(const std::string& text) { Add(LogNotePrefix + text); }
 
-void TRestoreLog::NotOverwritten() { Note(Tr("An existing file was not overwritten")); }
+void TRestoreLog::NotOverwritten() { Note(TrRestore("An existing file was not overwritten")); }
 
 void TRestoreLog::Error(const std::string& message) { Add(LogErrorPrefix + message); }
 
@@ -73,6 +74,6 @@ void TRestoreLog::Save(const std::string& fileName) const {
   const int err = AtomicWriteFile(fileName, Text());
   if (err != 0) {
     const int code = ErrnoToWinError(err);
-    throw ELogWriteError(SafeFormat(Tr("Error writing to \"%s\""), {fileName}) + ": " + WinErrorText(code), code);
+    throw ELogWriteError(SafeFormat(TrRestore("Error writing to \"%s\""), {fileName}) + ": " + WinErrorText(code), code);
   }
 }

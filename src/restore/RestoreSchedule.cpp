@@ -1,5 +1,6 @@
 // "Files from schedule": the scan of the dated runs, then the restore of
 // the latest version of each file found.
+#include "restore/RestoreTranslate.h"
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"
 #include "common/SafeFormat.h"
@@ -17,17 +18,17 @@
 bool TRestoreRun::ScanSchedule(TScheduleList& list, bool& stopped) {
   stopped = false;
   if (IsZipSource(FOpt.Source)) {
-    FQuery.Error(Tr("Zip archives are not supported to restore files from schedule!"));
+    FQuery.Error(TrRestore("Zip archives are not supported to restore files from schedule!"));
     return false;
   }
   if (!DirectoryExists(FOpt.Source)) {
-    FQuery.Error(SafeFormat(Tr("Directory \"%s\" not found!"), {FOpt.Source}));
+    FQuery.Error(SafeFormat(TrRestore("Directory \"%s\" not found!"), {FOpt.Source}));
     return false;
   }
   TTextFilter filter(true, true);
   if (!MakeFilter(filter)) return false;
-  FQuery.StatusShow(Tr("Scanning directories"), "", true);
-  FQuery.CurrentFile(Tr("Searching for files"));
+  FQuery.StatusShow(TrRestore("Scanning directories"), "", true);
+  FQuery.CurrentFile(TrRestore("Searching for files"));
   FQuery.ProgressMoving(true);
   TScanCallbacks callbacks;
   callbacks.Stopped = [this] {
@@ -36,7 +37,7 @@ bool TRestoreRun::ScanSchedule(TScheduleList& list, bool& stopped) {
   };
   callbacks.Status = [this](const std::string& text) { FQuery.StatusText(text); };
   callbacks.Counter = [this](size_t found) {
-    FQuery.StatusInfo(Tr("Found: ") + SafeFormat(Tr("%u files"), {static_cast<unsigned long long>(found)}));
+    FQuery.StatusInfo(TrRestore("Found: ") + SafeFormat(TrRestore("%u files"), {static_cast<unsigned long long>(found)}));
   };
   const bool complete = ScheduleScan(FOpt, filter, callbacks, list);
   FQuery.ProgressMoving(false);
@@ -55,12 +56,12 @@ void TRestoreRun::Schedule() {
   }
   const uint64_t count = static_cast<uint64_t>(list.Count());
   if (count == 0) {
-    FQuery.Error(Tr("No matching files for Restore found!"));
+    FQuery.Error(TrRestore("No matching files for Restore found!"));
     return;
   }
   if (!CheckTarget(true)) return;
-  if (!FQuery.Confirm(Tr("Restore files") + "\r\n" +
-                          SafeFormat(Tr("%s found - start restore?"), {FileCountText(count)}),
+  if (!FQuery.Confirm(TrRestore("Restore files") + "\r\n" +
+                          SafeFormat(TrRestore("%s found - start restore?"), {FileCountText(count)}),
                       true))
     return;
   EnterRunning();
@@ -104,7 +105,7 @@ void TRestoreRun::Schedule() {
       const std::string message = CopyErrorMessage(code);
       FLog.Error(message);
       ++FErrors;
-      AddError(failure.empty() ? Tr("Error restoring file: ") + source : failure, message);
+      AddError(failure.empty() ? TrRestore("Error restoring file: ") + source : failure, message);
     }
   }
   FQuery.Progress(100);

@@ -1,4 +1,5 @@
 // "Selected files" and "Open selected file".
+#include "restore/RestoreTranslate.h"
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"
 #include "common/SafeFormat.h"
@@ -12,11 +13,11 @@ namespace {
 bool SourceExists(TRestoreQuery& query, const std::string& source, bool zip, const std::string& archive) {
   if (zip) {
     if (FileExists(archive)) return true;
-    query.Error(SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), {archive}));
+    query.Error(SafeFormat(TrRestore("File\r\n\"%s\"\r\nnot found!"), {archive}));
     return false;
   }
   if (DirectoryExists(source)) return true;
-  query.Error(SafeFormat(Tr("Directory \"%s\" not found!"), {source}));
+  query.Error(SafeFormat(TrRestore("Directory \"%s\" not found!"), {source}));
   return false;
 }
 }  // namespace
@@ -28,7 +29,7 @@ void TRestoreRun::SelectedFiles() {
   if (!SourceExists(FQuery, FOpt.Source, zip, archive)) return;
   EnterRunning();
   if (FOpt.SelectedNames.empty()) {
-    FQuery.Error(Tr("No files selected!"));
+    FQuery.Error(TrRestore("No files selected!"));
     Result.Started = false;
     return;
   }
@@ -59,7 +60,7 @@ void TRestoreRun::SelectedFiles() {
         FQuery.Error(message);
       } else {
         ++FErrors;
-        AddError(Tr("Error restoring file: ") + source, message);
+        AddError(TrRestore("Error restoring file: ") + source, message);
       }
     } else {
       ++FRestored;
@@ -90,10 +91,10 @@ void TRestoreRun::OpenSelectedFile(const std::string& name) {
   }
   if (code < 0) return;
   if (!FileExists(dest)) {
-    FQuery.Error(SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), {dest}));
+    FQuery.Error(SafeFormat(TrRestore("File\r\n\"%s\"\r\nnot found!"), {dest}));
     return;
   }
   Result.Restored = 1;
   Result.OpenedFile = dest;
-  if (!FQuery.OpenFile(dest)) FQuery.Error(Tr("File name association not found or invalid!"));
+  if (!FQuery.OpenFile(dest)) FQuery.Error(TrRestore("File name association not found or invalid!"));
 }

@@ -1,3 +1,4 @@
+#include "restore/RestoreTranslate.h"
 #include "RestoreTexts.h"
 
 #include "DayNumbers.h"
@@ -14,9 +15,9 @@
 
 namespace {
 std::string Count3(uint64_t n, const char* none, const char* one, const char* many) {
-  if (n == 0) return Tr(none);
-  if (n == 1) return Tr(one);
-  return SafeFormat(Tr(many), {static_cast<unsigned long long>(n)});
+  if (n == 0) return TrRestore(none);
+  if (n == 1) return TrRestore(one);
+  return SafeFormat(TrRestore(many), {static_cast<unsigned long long>(n)});
 }
 
 // Formats fmt with numbers shown grouped: every %u / %d conversion is
@@ -66,15 +67,15 @@ std::string FileCountText(uint64_t count) { return Count3(count, N_("No files"),
 std::string ErrorCountText(uint64_t errors) { return Count3(errors, N_("No errors"), N_("1 error"), N_("%u errors")); }
 
 std::string FilesRestoredText(uint64_t restored, uint64_t total) {
-  return SafeFormat(Tr("%u of %u files restored"),
+  return SafeFormat(TrRestore("%u of %u files restored"),
                     {static_cast<unsigned long long>(restored), static_cast<unsigned long long>(total)});
 }
 
 std::string CounterText(uint64_t restored, uint64_t total) {
-  if (total > 0) return FormatGrouped(Tr("%u of %u files restored"), {restored, total});
-  if (restored == 0) return Tr("No files restored");
-  if (restored == 1) return Tr("1 file restored");
-  return FormatGrouped(Tr("%u files restored"), {restored});
+  if (total > 0) return FormatGrouped(TrRestore("%u of %u files restored"), {restored, total});
+  if (restored == 0) return TrRestore("No files restored");
+  if (restored == 1) return TrRestore("1 file restored");
+  return FormatGrouped(TrRestore("%u files restored"), {restored});
 }
 
 std::string RestoreSummaryLine(uint64_t restored, uint64_t total, uint64_t errors) {
@@ -82,18 +83,18 @@ std::string RestoreSummaryLine(uint64_t restored, uint64_t total, uint64_t error
 }
 
 std::string CopiedWithErrorsText(uint64_t copied, uint64_t errors) {
-  return SafeFormat(Tr("%u files copied"), {static_cast<unsigned long long>(copied)}) + " - " +
-         SafeFormat(Tr("%u errors"), {static_cast<unsigned long long>(errors)});
+  return SafeFormat(TrRestore("%u files copied"), {static_cast<unsigned long long>(copied)}) + " - " +
+         SafeFormat(TrRestore("%u errors"), {static_cast<unsigned long long>(errors)});
 }
 
 std::string RestoredWithErrorsText(uint64_t restored, uint64_t total, uint64_t errors) {
   return FilesRestoredText(restored, total) + " - " +
-         SafeFormat(Tr("%u errors"), {static_cast<unsigned long long>(errors)});
+         SafeFormat(TrRestore("%u errors"), {static_cast<unsigned long long>(errors)});
 }
 
 std::string ScheduleSummaryText(uint64_t restored, uint64_t total, uint64_t restoredSize, uint64_t plannedSize) {
   const char sep = DecimalSeparator();
-  return SafeFormat(Tr("%u of %u files restored (%s of %s)"),
+  return SafeFormat(TrRestore("%u of %u files restored (%s of %s)"),
                     {static_cast<unsigned long long>(restored), static_cast<unsigned long long>(total),
                      SizeText(restoredSize, sep), SizeText(plannedSize, sep)});
 }

@@ -1,6 +1,7 @@
 // Steps shared by the restore modes: destination checks, overwrite rule,
 // running one worker, the password loop around it, one file to a
 // directory, errors and the summary.
+#include "restore/RestoreTranslate.h"
 #include "common/EncFileHeader.h"
 #include "common/ExtFileStream.h"
 #include "common/FileUtils.h"
@@ -39,11 +40,11 @@ void TRestoreRun::EnterRunning() {
 bool TRestoreRun::CheckTarget(bool notEmptyCheck) {
   const std::string dir = ExcludeTrailingPathDelimiter(FTarget);
   if (dir.empty()) {
-    FQuery.Error(SafeFormat(Tr("Directory \"%s\" not found!"), {dir}));
+    FQuery.Error(SafeFormat(TrRestore("Directory \"%s\" not found!"), {dir}));
     return false;
   }
   if (!DirectoryExists(dir)) {
-    if (!FQuery.Confirm(Tr("Destination directory not found - create?"), true)) return false;
+    if (!FQuery.Confirm(TrRestore("Destination directory not found - create?"), true)) return false;
     if (!ForceDirectories(dir)) {
       FQuery.Error(CopyErrorMessage(ceSevError | 23));
       return false;
@@ -51,7 +52,7 @@ bool TRestoreRun::CheckTarget(bool notEmptyCheck) {
     return true;
   }
   if (notEmptyCheck && !IsDirectoryEmpty(dir))
-    return FQuery.Confirm(Tr("Destination directory not empty - start restore anyway?"), true);
+    return FQuery.Confirm(TrRestore("Destination directory not empty - start restore anyway?"), true);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Restoring zip entries: the checked entries of the zip page, and zip
 // sources of the directory page (selected files, whole directory, open).
+#include "restore/RestoreTranslate.h"
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"
 #include "common/SafeFormat.h"
@@ -144,7 +145,7 @@ void TRestoreRun::SelectedFromZip(const std::string& archive, const std::string&
         FQuery.Error(message);
       } else {
         ++FErrors;
-        AddError(Tr("Error restoring file: ") + entry, message);
+        AddError(TrRestore("Error restoring file: ") + entry, message);
       }
     } else {
       ++FRestored;
@@ -163,7 +164,7 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
   if (!reader) {
     FLog.Error(CopyErrorMessage(code));
     ++FErrors;
-    AddError(Tr("Error restoring file: ") + archive, message);
+    AddError(TrRestore("Error restoring file: ") + archive, message);
     return;
   }
   const TZipSourcePlan plan = PlanZipSourceDirectory(*reader, inner, filter, FTarget);
@@ -196,7 +197,7 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
       const std::string msg = CopyErrorMessage(rc);
       FLog.Error(msg);
       ++FErrors;
-      AddError(Tr("Error restoring file: ") + archive + ":" + item.EntryPath, msg);
+      AddError(TrRestore("Error restoring file: ") + archive + ":" + item.EntryPath, msg);
     }
   }
   if (!Restoring()) return;
@@ -218,7 +219,7 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
       const std::string msg = CopyErrorMessage(msgNo);
       FLog.Error(msg);
       ++FErrors;
-      AddError(Tr("Error restoring directory: ") + archive + ":" + item.EntryPath, msg);
+      AddError(TrRestore("Error restoring directory: ") + archive + ":" + item.EntryPath, msg);
     }
   }
 }
@@ -250,7 +251,7 @@ int TRestoreRun::OpenFromZip(const std::string& archive, const std::string& inne
 void TRestoreRun::ZipPage() {
   TFileTransferList* list = FEngine.FZipFileList;
   if (!list) {
-    FQuery.Error(Tr("No files selected!"));
+    FQuery.Error(TrRestore("No files selected!"));
     return;
   }
   if (!CheckTarget(false)) return;
@@ -272,7 +273,7 @@ void TRestoreRun::ZipPage() {
       if (!reader) {
         FLog.Error(CopyErrorMessage(code));
         ++errors;
-        AddError(Tr("Error restoring file: ") + step.Path, message);
+        AddError(TrRestore("Error restoring file: ") + step.Path, message);
       }
       continue;
     }
@@ -307,7 +308,7 @@ void TRestoreRun::ZipPage() {
       const std::string msg = CopyErrorMessage(rc);
       FLog.Error(msg);
       ++errors;
-      AddError(Tr("Error restoring file: ") + info.FName, sysMsg.empty() ? msg : sysMsg);
+      AddError(TrRestore("Error restoring file: ") + info.FName, sysMsg.empty() ? msg : sysMsg);
     }
   }
   reader.reset();

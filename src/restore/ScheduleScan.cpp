@@ -1,3 +1,4 @@
+#include "restore/RestoreTranslate.h"
 #include "ScheduleScan.h"
 
 #include "DirListing.h"
@@ -73,7 +74,7 @@ bool ScheduleScan(const TRestoreOptions& Options, const TTextFilter& Filter, con
     if (Callbacks.Stop()) return false;
     if (!IsDirectoryEntry(run)) continue;
     const std::string runDir = JoinPath(root, run.Name);
-    Callbacks.ShowStatus(SafeFormat(Tr("Scan for files in \"%s\""), {runDir}));
+    Callbacks.ShowStatus(SafeFormat(TrRestore("Scan for files in \"%s\""), {runDir}));
     if (Options.DriveID.empty()) {
       if (!scanner.ScanTree(runDir, "")) return false;
       continue;
@@ -98,7 +99,7 @@ TSchedulePlanItem PlanScheduleEntry(const TScheduleEntry& Entry, bool UnpackGz, 
   if (UnpackGz && (IsGzFile(source) || IsGzeFile(source))) {
     if (!GetGzFileInfo(source, info)) {
       p.ErrorCode = 8;
-      p.ErrorText = Tr("Error reading gz-header: ") + source;
+      p.ErrorText = TrRestore("Error reading gz-header: ") + source;
       return p;
     }
     p.Key = RemoveExtension(p.Key);
@@ -118,7 +119,7 @@ TSchedulePlanItem PlanScheduleEntry(const TScheduleEntry& Entry, bool UnpackGz, 
     }
     if (kind != 1 || info.Count < 1) {
       p.ErrorCode = 8;
-      p.ErrorText = Tr("Error reading zip-header: ") + source;
+      p.ErrorText = TrRestore("Error reading zip-header: ") + source;
       return p;
     }
   }

@@ -1,3 +1,4 @@
+#include "restore/RestoreTranslate.h"
 #include "TerminalQuery.h"
 
 #include "RestoreTexts.h"
@@ -73,7 +74,7 @@ private:
 bool ReadPasswordFile(const std::string& path, TSecretBytes& password, std::string& error) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = SafeFormat(Tr("Cannot read the password file \"%s\": %s"), {path, std::string(std::strerror(errno))});
+    error = SafeFormat(TrRestore("Cannot read the password file \"%s\": %s"), {path, std::string(std::strerror(errno))});
     return false;
   }
   std::string bytes;
@@ -84,7 +85,7 @@ bool ReadPasswordFile(const std::string& path, TSecretBytes& password, std::stri
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = SafeFormat(Tr("Cannot read the password file \"%s\": %s"), {path, std::string(std::strerror(errno))});
+      error = SafeFormat(TrRestore("Cannot read the password file \"%s\": %s"), {path, std::string(std::strerror(errno))});
       failed = true;
       break;
     }
@@ -158,11 +159,11 @@ bool TTerminalQuery::Confirm(const std::string& text, bool defaultYes) {
   std::lock_guard lock(FLock);
   ClearProgressLine();
   if (FOpt.Yes) {
-    if (!FOpt.Quiet) Write(FOpt.ErrFd, Plain(text) + " " + Tr("Yes (--yes)") + "\n");
+    if (!FOpt.Quiet) Write(FOpt.ErrFd, Plain(text) + " " + TrRestore("Yes (--yes)") + "\n");
     return true;
   }
   if (!FInteractive) {
-    Write(FOpt.ErrFd, Plain(text) + " " + Tr("No (no terminal; --yes answers Yes)") + "\n");
+    Write(FOpt.ErrFd, Plain(text) + " " + TrRestore("No (no terminal; --yes answers Yes)") + "\n");
     return false;
   }
   return Ask(text, "yn", defaultYes ? 'y' : 'n') == 'y';
@@ -172,11 +173,11 @@ TConfirmResult TTerminalQuery::ConfirmCancel(const std::string& text) {
   std::lock_guard lock(FLock);
   ClearProgressLine();
   if (FOpt.Yes) {
-    if (!FOpt.Quiet) Write(FOpt.ErrFd, Plain(text) + " " + Tr("Yes (--yes)") + "\n");
+    if (!FOpt.Quiet) Write(FOpt.ErrFd, Plain(text) + " " + TrRestore("Yes (--yes)") + "\n");
     return crYes;
   }
   if (!FInteractive) {
-    Write(FOpt.ErrFd, Plain(text) + " " + Tr("Cancel (no terminal; --yes answers Yes)") + "\n");
+    Write(FOpt.ErrFd, Plain(text) + " " + TrRestore("Cancel (no terminal; --yes answers Yes)") + "\n");
     return crCancel;
   }
   switch (Ask(text, "ync", 'y')) {
@@ -195,8 +196,8 @@ bool TTerminalQuery::TypedPassword(const TPasswordRequest& request, TSecretBytes
     return false;
   }
   Write(fd, Plain(request.Prompt) + "\n" +
-                (request.AllowSkip ? Tr("Password (Enter alone skips the file, Ctrl-D cancels): ")
-                                   : Tr("Password (Enter alone or Ctrl-D cancels): ")));
+                (request.AllowSkip ? TrRestore("Password (Enter alone skips the file, Ctrl-D cancels): ")
+                                   : TrRestore("Password (Enter alone or Ctrl-D cancels): ")));
   std::string line;
   line.reserve(256);
   bool complete = false;
@@ -248,8 +249,8 @@ TPasswordAnswer TTerminalQuery::Password(const TPasswordRequest& request) {
     return answer;
   }
   const std::string file = request.FileName.empty() ? Plain(request.Prompt) : request.FileName;
-  Write(FOpt.ErrFd, SafeFormat(refusal == prSkip ? Tr("No password for \"%s\" (no terminal): skipped")
-                                                 : Tr("No password for \"%s\" (no terminal): cancelled"),
+  Write(FOpt.ErrFd, SafeFormat(refusal == prSkip ? TrRestore("No password for \"%s\" (no terminal): skipped")
+                                                 : TrRestore("No password for \"%s\" (no terminal): cancelled"),
                                {file}) +
                         "\n");
   answer.Result = refusal;

@@ -1,4 +1,5 @@
 // Opening an archive and reading its directory and local headers.
+#include "restore/RestoreTranslate.h"
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"
 #include "common/SafeFormat.h"
@@ -149,7 +150,7 @@ TPkHeader* TZip::Header(int Index) const {
 TZipRead::TZipRead(const std::string& ZipName, const std::string& Password, int AKeyMode, int ABufSize) try
     : TZip(ZipName, Password, AKeyMode, ABufSize, fmOpenRead) {
 } catch (const EExtFileStreamError& e) {
-  throw EZipError(SafeFormat(TrUnits(N_("Error opening \"%s\"")), {ZipName}), zsError | 2, e.what());
+  throw EZipError(SafeFormat(TrRestore(N_("Error opening \"%s\"")), {ZipName}), zsError | 2, e.what());
 }
 
 TZipRead::~TZipRead() {
@@ -158,7 +159,7 @@ TZipRead::~TZipRead() {
 }
 
 void TZipRead::RaiseRead(uint32_t Code, const std::string& SysMsg) {
-  throw EZipError(SafeFormat(TrUnits(N_("Error reading from \"%s\"")), {ZName}), Code, SysMsg);
+  throw EZipError(SafeFormat(TrRestore(N_("Error reading from \"%s\"")), {ZName}), Code, SysMsg);
 }
 
 std::string TZipRead::Filename(int Index) const {

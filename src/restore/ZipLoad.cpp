@@ -1,3 +1,4 @@
+#include "restore/RestoreTranslate.h"
 #include "ZipLoad.h"
 
 #include "DirListing.h"
@@ -104,7 +105,7 @@ std::unique_ptr<TZipRead> TZipLoader::ReadArchive(const std::string& Path) {
     } catch (const EZipError& e) {
       if ((e.ZipError & 0xFF) == 11) {
         FPassword.Clear();
-        if (Ask(SafeFormat(Tr("The password entered for\r\n%s\r\nis invalid! Please try again!"), {FPattern}), true))
+        if (Ask(SafeFormat(TrRestore("The password entered for\r\n%s\r\nis invalid! Please try again!"), {FPattern}), true))
           continue;
         // Refused: this archive is left out, the others still load.
         return nullptr;
@@ -139,7 +140,7 @@ void TZipLoader::LoadSingle(const std::string& Path) {
   FList.AddItem(FPattern, ftRoot, FBase, "", 0, 0);
   const int archive = FList.Count();
   AddArchiveEntry(std::string(".") + PathDelimiter(), Path);
-  FCallbacks.ShowStatus(Tr("File: ") + FPattern);
+  FCallbacks.ShowStatus(TrRestore("File: ") + FPattern);
   std::unique_ptr<TZipRead> zip = ReadArchive(Path);
   if (!zip) {
     while (FList.Count() > archive) FList.Delete(FList.Count() - 1);
@@ -172,7 +173,7 @@ bool TZipLoader::LoadDirectory(const std::string& Dir, const std::string& Rel) {
     if (FResult.Files == 0) FList.AddItem(Rel, ftSubRoot, Dir, "", 0, 0);
     dirEntry = AddDirEntry(WithTrailingDelimiter(Rel));
   }
-  FCallbacks.ShowStatus(Tr("Directory") + ": " + ShortenPath(Dir, 75));
+  FCallbacks.ShowStatus(TrRestore("Directory") + ": " + ShortenPath(Dir, 75));
   bool anyFile = false;
   for (const TFindData& f : ListDirectory(Dir, FDirPattern)) {
     if (FCallbacks.Stop()) return false;
@@ -220,11 +221,11 @@ TZipLoadResult TZipLoader::Run() {
     }
   if (first.empty()) {
     FResult.Status = zlNoArchive;
-    FResult.Message = SafeFormat(Tr("No matching zip archive found in\r\n%s"), {FBase});
+    FResult.Message = SafeFormat(TrRestore("No matching zip archive found in\r\n%s"), {FBase});
     return FResult;
   }
   if (ZipHasEncryptedNames(first, FResult.KeyMode) &&
-      !Ask(SafeFormat(Tr("The zip archive \"%s\" \r\nhas encrypted filenames and\r\nrequires a password to read the directory!"),
+      !Ask(SafeFormat(TrRestore("The zip archive \"%s\" \r\nhas encrypted filenames and\r\nrequires a password to read the directory!"),
                       {FPattern}), false)) {
     FResult.Status = zlRefused;
     return FResult;
@@ -239,7 +240,7 @@ TZipLoadResult TZipLoader::Run() {
   }
   if (!complete) {
     FResult.Status = zlStopped;
-    FResult.Message = Tr("Canceled by user");
+    FResult.Message = TrRestore("Canceled by user");
     FList.Clear();
   }
   return FResult;
