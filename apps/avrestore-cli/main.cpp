@@ -84,6 +84,7 @@ int Preview(const TRestoreOptions& o, TTerminalQuery& query) {
 
 int main(int argc, char** argv) {
   StartProgram(argc, argv, {"AvRestore", "Units", "dialogs"});
+  LoadProgramVersion("avrestore-cli");
   std::vector<std::string> args(argv + 1, argv + argc);
   const TCliParseResult parsed = ParseCliArguments(args, CurrentDirectory());
   if (!parsed.Ok) {
