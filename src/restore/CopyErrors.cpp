@@ -76,22 +76,22 @@ std::string CopyErrorMessage(uint32_t Code) {
     s = WinErrorText(ERROR_SUCCESS);
   } else {
     switch (Code & 0xF00) {
-      case ceSevError: s = TrUnits(N_("Error - ")); break;
-      case ceSevWarning: s = TrUnits(N_("Warning - ")); break;
-      case ceSevSecondFile: s = TrUnits(N_("Error(2) - ")); break;
+      case ceSevError: s = Tr(N_("Error - ")); break;
+      case ceSevWarning: s = Tr(N_("Warning - ")); break;
+      case ceSevSecondFile: s = Tr(N_("Error(2) - ")); break;
       default: break;
     }
     if (const char* text = MessageText(no))
-      s += TrUnits(text);
+      s += Tr(text);
     else
-      s += SafeFormat(TrUnits(N_("Unknown error code ($%.8x)")), {Code});
+      s += SafeFormat(Tr(N_("Unknown error code ($%.8x)")), {Code});
   }
-  if (const char* op = OperationText(Code & 0xF000)) s += " (-> " + TrUnits(op) + ")";
+  if (const char* op = OperationText(Code & 0xF000)) s += " (-> " + Tr(op) + ")";
   return s;
 }
 
 std::string SystemErrorText(uint32_t Code) {
   const uint32_t sys = (Code & 0xFFFF0000u) == 0x00070000u ? (Code & 0xFFFFu) : Code;
-  return SafeFormat(TrUnits(N_("System error: %s")),
+  return SafeFormat(Tr(N_("System error: %s")),
                     {WinErrorText(static_cast<int>(sys)) + SafeFormat(" (0x%.8x)", {Code})});
 }

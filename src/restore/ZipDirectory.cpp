@@ -149,7 +149,7 @@ TPkHeader* TZip::Header(int Index) const {
 TZipRead::TZipRead(const std::string& ZipName, const std::string& Password, int AKeyMode, int ABufSize) try
     : TZip(ZipName, Password, AKeyMode, ABufSize, fmOpenRead) {
 } catch (const EExtFileStreamError& e) {
-  throw EZipError(SafeFormat(TrUnits(N_("Error opening \"%s\"")), {ZipName}), zsError | 2, e.what());
+  throw EZipError(SafeFormat(Tr(N_("Error opening \"%s\"")), {ZipName}), zsError | 2, e.what());
 }
 
 TZipRead::~TZipRead() {
@@ -158,7 +158,7 @@ TZipRead::~TZipRead() {
 }
 
 void TZipRead::RaiseRead(uint32_t Code, const std::string& SysMsg) {
-  throw EZipError(SafeFormat(TrUnits(N_("Error reading from \"%s\"")), {ZName}), Code, SysMsg);
+  throw EZipError(SafeFormat(Tr(N_("Error reading from \"%s\"")), {ZName}), Code, SysMsg);
 }
 
 std::string TZipRead::Filename(int Index) const {

@@ -153,7 +153,7 @@ void TZipRead::ExtractToFile(const TPkHeader& pkHeader, const std::string& DestF
   else
     rc = SetFileDosTime(dest, pkHeader.TimeStamp, true);
   if (rc)
-    throw EZipError(SafeFormat(TrUnits(N_("Error setting timestamps of \"%s\"")), {DestFilename}),
+    throw EZipError(SafeFormat(Tr(N_("Error setting timestamps of \"%s\"")), {DestFilename}),
                     zsWarning | zeTimestamp, WinErrorText(rc));
   uint32_t attr = pkHeader.Attr & RestorableAttributes;
   if (ResetArchiveBit) attr &= ~faArchive;
@@ -162,7 +162,7 @@ void TZipRead::ExtractToFile(const TPkHeader& pkHeader, const std::string& DestF
   // restored from an archive.
   if (!rc && pkHeader.UnixMode() && ::chmod(dest.c_str(), pkHeader.UnixMode() & 0777) != 0) rc = LastWinError();
   if (rc)
-    throw EZipError(SafeFormat(TrUnits(N_("Error setting attributes of \"%s\"")), {DestFilename}),
+    throw EZipError(SafeFormat(Tr(N_("Error setting attributes of \"%s\"")), {DestFilename}),
                     zsWarning | zeAttr, WinErrorText(rc));
 }
 
@@ -172,7 +172,7 @@ void TZipRead::ExtractToFile(int Index, const std::string& DestFilename, bool Re
   if ((h->GpFlag & gpEncrypted) && !FEncryption) RaiseRead(zsError | zeDecrypt);
   if (h->UnsafeName)
     RaiseRead(zsError | zeExtract,
-              SafeFormat(TrUnits(N_("The entry \"%s\" would be written outside the destination folder")),
+              SafeFormat(Tr(N_("The entry \"%s\" would be written outside the destination folder")),
                          {Filename(Index)}));
   ExtractToFile(*h, DestFilename, ResetArchiveBit);
 }
@@ -183,7 +183,7 @@ std::string TZipRead::ExtractToDirectory(int Index, const std::string& DestDir, 
   std::string path;
   if (h->UnsafeName || !EntryDestination(DestDir, Filename(Index), path))
     RaiseRead(zsError | zeExtract,
-              SafeFormat(TrUnits(N_("The entry \"%s\" would be written outside the destination folder")),
+              SafeFormat(Tr(N_("The entry \"%s\" would be written outside the destination folder")),
                          {Filename(Index)}));
   if (h->IsDir) {
     if (!ForceDirectories(path)) RaiseRead(zsError | zeCreate, WinErrorText(LastWinError()));
@@ -213,7 +213,7 @@ bool TZipRead::ExtractToStream(const std::string& Name, TStream& sDest) {
   } catch (const EStreamError&) {
   }
   if (c)
-    throw EZipError(SafeFormat(TrUnits(N_("Error extracting from \"%s\"")), {ZName}), zsError | c, msg);
+    throw EZipError(SafeFormat(Tr(N_("Error extracting from \"%s\"")), {ZName}), zsError | c, msg);
   return true;
 }
 
@@ -243,7 +243,7 @@ void TZipRead::CompareToFile(const TPkHeader& pkHeader, const std::string& RefFi
         c, msg);
   if (c) {
     FErrorFlag = c == zeVerify;
-    throw EZipError(SafeFormat(TrUnits(N_("Error comparing file from \"%s\" to \"%s\"")),
+    throw EZipError(SafeFormat(Tr(N_("Error comparing file from \"%s\" to \"%s\"")),
                                {ZName, ExtractFileName(RefFilename)}),
                     zsError | c, msg);
   }
