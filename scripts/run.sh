@@ -1,6 +1,6 @@
 #!/bin/sh
-# Installs, builds and starts AvRestore; without a display it prints the
-# command-line program's version instead.
+# Installs, builds and starts AvRestore; without a display it restores the
+# sample backup of the build with avrestore-cli instead (demo-restore.sh).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -8,5 +8,5 @@ cd "$(dirname "$0")/.."
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/bin/AvRestore "$@"
 else
-  exec ./build/bin/avrestore-cli --version
+  exec ./scripts/demo-restore.sh
 fi

@@ -28,7 +28,13 @@
 namespace {
 
 std::atomic<bool> Interrupted{false};
-extern "C" void OnSignal(int) { Interrupted.store(true); }
+// Stopped from the handler too, so that a question open on this thread
+// (loading archives) ends as well.
+std::atomic<TTerminalQuery*> InterruptedQuery{nullptr};
+extern "C" void OnSignal(int) {
+  Interrupted.store(true);
+  if (TTerminalQuery* query = InterruptedQuery.load()) query->RequestStop();
+}
 
 int PrintVersion() {
   TFileVersionInfo info;
@@ -110,6 +116,7 @@ int main(int argc, char** argv) {
     qo.HasFilePassword = true;
   }
   TTerminalQuery query(std::move(qo));
+  InterruptedQuery.store(&query);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -47,6 +48,22 @@ std::string HeadFit(const std::string& s, size_t maxChars) {
 }
 
 enum TTyped { tpNoTerminal, tpCancelled, tpEmpty, tpTyped };
+
+// One typed byte: 1, or 0 at the end of the input, an error or a stop. The
+// wait is cut into short steps because an interrupt usually reaches another
+// thread than the one asking, whose read would go on waiting.
+int ReadTypedByte(int fd, char& c, const std::atomic<bool>& stopped) {
+  for (;;) {
+    if (stopped.load()) return 0;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, 100);
+    if (ready < 0 && errno != EINTR) return 0;
+    if (ready <= 0) continue;
+    const ssize_t n = read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    return n == 1 ? 1 : 0;
+  }
+}
 
 // Restores the terminal's settings however the prompt ends.
 class TEchoOff {
@@ -126,9 +143,7 @@ bool TTerminalQuery::ReadAnswer(std::string& line) {
   line.clear();
   for (;;) {
     char c;
-    const ssize_t n = read(FOpt.InputFd, &c, 1);
-    if (n < 0 && errno == EINTR && !FStopRequested.load()) continue;
-    if (n <= 0) return !line.empty();
+    if (ReadTypedByte(FOpt.InputFd, c, FStopRequested) == 0) return !line.empty() && !FStopRequested.load();
     if (c == '\n') return true;
     if (c != '\r') line.push_back(c);
   }
@@ -205,9 +220,7 @@ bool TTerminalQuery::TypedPassword(const TPasswordRequest& request, TSecretBytes
     TEchoOff echoOff(fd);
     for (;;) {
       char c;
-      const ssize_t n = read(fd, &c, 1);
-      if (n < 0 && errno == EINTR && !FStopRequested.load()) continue;
-      if (n <= 0) break;
+      if (ReadTypedByte(fd, c, FStopRequested) == 0) break;
       if (c == '\n') {
         complete = true;
         break;

@@ -1,15 +1,24 @@
 // avrestore-cli as a whole process: arguments, password file, log file and
 // exit status.
+#include "common/FileTimes.h"
 #include "common/FileUtils.h"
+#include "restore/DayNumbers.h"
 #include "support/EncFixture.h"
 #include "support/GzFixture.h"
 #include "support/TestEnv.h"
+#include "support/ZipFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <poll.h>
+#include <pty.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +87,85 @@ TEST_F(RestoreCliTest, PreviewRestoresNothing) {
   EXPECT_EQ(Run("--preview --gz " + Quote(src) + " " + Quote(dst)), 0) << err;
   EXPECT_NE(out.find("a.txt"), std::string::npos) << out;
   EXPECT_FALSE(DirectoryExists(dst));
+}
+
+// Archives per directory: the newest version of each file in every folder.
+// SOURCE is the root folder (every archive) or the archive in it (the
+// archives of that name in every folder).
+TEST_F(RestoreCliTest, PerDirectoryRestoresTheNewestVersions) {
+  auto entry = [](const std::string& name, const std::string& data, int dayOfMay) {
+    TZipFixtureEntry e;
+    e.Name = name;
+    e.Data = data;
+    e.DosTime = DateTimeToDosTime(DayNumberFromDate(2024, 5, dayOfMay) + 0.5);
+    return e;
+  };
+  const std::string zips = tmp / "zips";
+  ForceDirectories(zips + "/sub");
+  WriteZipFixture(zips + "/1.zip", {entry("x.txt", "x of 1 May", 1), entry("y.txt", "y", 1)});
+  WriteZipFixture(zips + "/2.zip", {entry("x.txt", "x of 3 May", 3)});
+  TZipFixtureEntry z = entry("z.txt", "z", 2);
+  z.Password = "pw";
+  WriteZipFixture(zips + "/sub/1.zip", {z});
+  struct Case {
+    std::string source;
+    const char* x;
+  };
+  for (const Case& c : {Case{zips, "x of 3 May"}, Case{zips + "/1.zip", "x of 1 May"}}) {
+    const std::string& source = c.source;
+    SCOPED_TRACE(source);
+    DeleteDirectoryTree(dst, true);
+    EXPECT_EQ(Run("--per-directory --yes --password-file " + Quote(tmp / "pw") + " " + Quote(source) + " " +
+                  Quote(dst)),
+              0)
+        << err;
+    EXPECT_EQ(ReadFileBytes(dst + "/x.txt"), c.x);
+    EXPECT_EQ(ReadFileBytes(dst + "/y.txt"), "y");
+    EXPECT_EQ(ReadFileBytes(dst + "/sub/z.txt"), "z");
+    EXPECT_NE(out.find("3 files copied"), std::string::npos) << out;
+  }
+}
+
+// Ctrl-C while the run waits for a password typed on the terminal: the run
+// ends with status 3 and restores nothing more.
+TEST_F(RestoreCliTest, InterruptStopsTheRunWithStatus3) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(cli.c_str(), cli.c_str(), "--yes", "--gz", src.c_str(), dst.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string screen;
+  // Reads what the program wrote, waiting up to timeoutMs (also after it
+  // closed the terminal).
+  auto drain = [&](int timeoutMs) {
+    pollfd p{master, POLLIN, 0};
+    char buf[512];
+    ssize_t n = 0;
+    if (poll(&p, 1, timeoutMs) > 0) n = read(master, buf, sizeof buf);
+    if (n > 0) screen.append(buf, static_cast<size_t>(n));
+    else std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (screen.find("Password") == std::string::npos && std::chrono::steady_clock::now() < deadline) drain(100);
+  EXPECT_NE(screen.find("Password"), std::string::npos) << screen;
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) drain(100);
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(master);
+  ASSERT_TRUE(ended) << "still waiting 10 s after SIGINT:\n" << screen;
+  ASSERT_TRUE(WIFEXITED(status)) << screen;
+  EXPECT_EQ(WEXITSTATUS(status), 3) << screen;
+  EXPECT_FALSE(FileExists(dst + "/c.txt"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Scenario tests of the restore driver with a scripted query.
+#include "common/FileTimes.h"
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"
 #include "restore/AvFileList.h"
+#include "restore/DayNumbers.h"
 #include "restore/RestoreEngine.h"
 #include "restore/ZipLoad.h"
 #include "support/EncFixture.h"
@@ -524,6 +526,75 @@ TEST_F(RestoreEngineTest, ZipPageRestoresCheckedEntries) {
   DeleteDirectoryTree(dst, false);
   EXPECT_EQ(engine.Run(o).Restored, 3u);
   EXPECT_EQ(q.Calls("Password").size(), 3u);
+}
+
+// Archives per directory: several archives in every folder hold versions of
+// the same file; the newest version is checked after loading and is the one
+// restored. A changed choice restores the checked older version, which "Only
+// older" then keeps out when the existing file is newer.
+TEST_F(RestoreEngineTest, ZipPerDirectoryRestoresTheCheckedNewestVersions) {
+  auto entry = [](const std::string& name, const std::string& data, int dayOfMay) {
+    TZipFixtureEntry e;
+    e.Name = name;
+    e.Data = data;
+    e.DosTime = DateTimeToDosTime(DayNumberFromDate(2024, 5, dayOfMay) + 0.5);
+    return e;
+  };
+  WriteZipFixture(src + "/1.zip", {entry("x.txt", "x of 1 May", 1), entry("y.txt", "y", 1)});
+  WriteZipFixture(src + "/2.zip", {entry("x.txt", "x of 3 May", 3)});
+  WriteZipFixture(src + "/3.zip", {entry("x.txt", "x of 2 May", 2)});
+  ForceDirectories(src + "/sub");
+  TZipFixtureEntry zNew = entry("z.txt", "z of 4 May", 4);
+  zNew.Password = "pw";
+  WriteZipFixture(src + "/sub/4.zip", {entry("z.txt", "z of 1 May", 1), entry("w.txt", "w", 1)});
+  WriteZipFixture(src + "/sub/5.zip", {zNew});
+
+  TFileTransferList list;
+  TSecretBytes password;
+  TZipLoadSettings zs;
+  zs.Archive = src + "/*.zip";
+  zs.PerDirectory = true;
+  const TZipLoadResult loaded = LoadZipArchives(zs, password, nullptr, {}, list);
+  ASSERT_EQ(loaded.Status, zlLoaded) << loaded.Message;
+  ASSERT_EQ(loaded.Files, 7);
+  // Where each version sits in the list: archive name + entry name.
+  auto indexOf = [&list](const std::string& archive, const std::string& name) {
+    std::string current;
+    for (int i = 0; i < list.Count(); ++i) {
+      if (list.FileType(i) == ftZipName) current = list.Strings(i);
+      if (list.FileType(i) == ftFile && current == archive && list.Strings(i) == name) return i;
+    }
+    ADD_FAILURE() << archive << " " << name;
+    return -1;
+  };
+
+  TRestoreEngine engine(q);
+  engine.SetZipFileList(&list);
+  engine.ZipArchivesLoaded(password, loaded.KeyMode);
+  q.QueuePassword(prOK, "pw");
+  TRestoreResult r = engine.Run(Options(rmZipPerDirectory));
+  EXPECT_EQ(r.Restored, 4u);
+  EXPECT_EQ(r.Errors, 0u) << testing::PrintToString(engine.ErrorList());
+  EXPECT_EQ(ReadFileBytes(dst + "/x.txt"), "x of 3 May");
+  EXPECT_EQ(ReadFileBytes(dst + "/y.txt"), "y");
+  EXPECT_EQ(ReadFileBytes(dst + "/sub/z.txt"), "z of 4 May");
+  EXPECT_EQ(ReadFileBytes(dst + "/sub/w.txt"), "w");
+  EXPECT_EQ(MTime(dst + "/x.txt"), FileTimeToUnixTime(LocalDateTimeToFileTime(DayNumberFromDate(2024, 5, 3) + 0.5)));
+  EXPECT_EQ(q.Calls("Password").size(), 1u);
+
+  // The older x.txt checked instead of the newest one.
+  list.SetSelected(indexOf("2.zip", "x.txt"), false);
+  list.SetSelected(indexOf("3.zip", "x.txt"), true);
+  struct Case {
+    TOverwriteMode overwrite;
+    const char* expect;
+  };
+  for (const Case& c : {Case{omOnlyOlder, "x of 3 May"}, Case{omAlways, "x of 2 May"}}) {
+    SCOPED_TRACE(c.overwrite);
+    r = engine.Run(Options(rmZipPerDirectory, c.overwrite));
+    EXPECT_EQ(r.Errors, 0u);
+    EXPECT_EQ(ReadFileBytes(dst + "/x.txt"), c.expect);
+  }
 }
 
 }  // namespace

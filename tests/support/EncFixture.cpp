@@ -1,7 +1,7 @@
 #include "support/EncFixture.h"
 
 #include "common/EncFileHeader.h"
-#include "support/TestEnv.h"
+#include "support/FixtureFiles.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 #include "support/LittleEndian.h"
 
 #include "support/EncFixture.h"
-#include "support/TestEnv.h"
+#include "support/FixtureFiles.h"
 
 #include <stdexcept>
 #include <zlib.h>

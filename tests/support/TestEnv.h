@@ -1,6 +1,8 @@
 #pragma once
 // Test sandbox: every test program runs with HOME, XDG_* and TMPDIR moved
 // into a private folder, so no test touches the real home folder.
+#include "support/FixtureFiles.h"
+
 #include <string>
 
 // Root folder of this test program's sandbox (removed at exit).
@@ -20,7 +22,3 @@ public:
 private:
   std::string FPath;
 };
-
-// Whole-file helpers for fixtures.
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& data);

@@ -4,7 +4,7 @@
 
 #include "common/PathUtils.h"
 #include "support/EncFixture.h"
-#include "support/TestEnv.h"
+#include "support/FixtureFiles.h"
 
 #include <zlib.h>
 
