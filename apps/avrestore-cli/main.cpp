@@ -19,10 +19,8 @@
 #include "restore/ZipLoad.h"
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -150,12 +148,12 @@ int main(int argc, char** argv) {
   }
 
   engine.Start(options);
-  while (engine.Busy()) {
+  // Ends as soon as the run does; looks at the signal flag meanwhile.
+  while (!engine.WaitIdle(50)) {
     if (Interrupted.load()) {
       query.RequestStop();
       engine.Stop();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   const TRestoreResult result = engine.Wait();
   bool logFailed = !result.LogSaved;

@@ -51,6 +51,10 @@ void SyncDirectory(const std::string& dir) {
 }  // namespace
 
 int AtomicWriteFile(const std::string& path, const std::string& bytes) {
+  return AtomicWriteFileWith(path, [&bytes](int fd) { return WriteAll(fd, bytes); });
+}
+
+int AtomicWriteFileWith(const std::string& path, const std::function<int(int fd)>& Write) {
   if (path.empty()) return ENOENT;
   const std::string target = ResolveTarget(path);
   size_t slash = target.rfind('/');
@@ -76,7 +80,7 @@ int AtomicWriteFile(const std::string& path, const std::string& bytes) {
   } else if (fchmod(fd, 0666 & ~CurrentUmask()) != 0) {
     err = errno;
   }
-  if (err == 0) err = WriteAll(fd, bytes);
+  if (err == 0) err = Write(fd);
   if (err == 0 && fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && rename(tmp.c_str(), target.c_str()) != 0) err = errno;

@@ -90,7 +90,6 @@ TCopyThread::TCopyThread(const std::string& ASourceName, const std::string& ADes
       DestName(ADestName),
       SourceNameXL(ExtendedPath(ASourceName)),
       DestNameXL(ExtendedPath(ADestName)),
-      fTmpDir(GetTempDirectory()),
       FBufSize(ABufSize ? ABufSize : DefaultRestoreBufSize) {
   FBuffer.reset(new uint8_t[FBufSize]);
 }
@@ -104,11 +103,14 @@ TCopyThread::~TCopyThread() {
   }
 }
 
-void TCopyThread::SetTempDir(const std::string& Dir) {
-  if (!Dir.empty() && DirectoryExists(Dir))
-    fTmpDir = IncludeTrailingPathDelimiter(Dir);
-  else
-    fTmpDir = GetTempDirectory();
+const std::string& TCopyThread::TempDir() const {
+  std::call_once(FTmpDirOnce, [this] {
+    if (!FTmpDirWanted.empty() && DirectoryExists(FTmpDirWanted))
+      fTmpDir = IncludeTrailingPathDelimiter(FTmpDirWanted);
+    else
+      fTmpDir = GetTempDirectory();
+  });
+  return fTmpDir;
 }
 
 void TCopyThread::SetNoWriteCache(bool V) {

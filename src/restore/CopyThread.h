@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 // What a worker keeps about its source file.
@@ -64,10 +65,11 @@ public:
   void SetOverwrite(bool V) { FOverwrite = V; }
   bool ResetArchiveBit() const { return FResetArchive; }
   void SetResetArchiveBit(bool V) { FResetArchive = V; }
-  // Directory for temporary files of decrypted data: an existing directory
-  // (stored with a trailing delimiter), else the private temporary folder.
-  const std::string& TempDir() const { return fTmpDir; }
-  void SetTempDir(const std::string& Dir);
+  // Directory for temporary files of decrypted data: the one set (before
+  // Start) if it exists, with a trailing delimiter, else the private
+  // temporary folder. Found on first use: most files never need it.
+  const std::string& TempDir() const;
+  void SetTempDir(const std::string& Dir) { FTmpDirWanted = Dir; }
   void SetNoWriteCache(bool V);
   // Also hands the callback to an attached key object.
   void SetOnProgress(TFileProgressEvent Value) override;
@@ -151,7 +153,9 @@ protected:
   std::string FSysErrMsg;
   std::string SourceName, DestName;
   std::string SourceNameXL, DestNameXL;
-  std::string fTmpDir;
+  std::string FTmpDirWanted;
+  mutable std::string fTmpDir;
+  mutable std::once_flag FTmpDirOnce;
   TFileData SourceFileData;
   std::unique_ptr<uint8_t[]> FBuffer;
   std::unique_ptr<TStream> sSource;

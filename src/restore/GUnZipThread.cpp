@@ -39,9 +39,9 @@ uint32_t TGUnZipThread::DecryptAndInflate(int32_t EncMode, int64_t USize, bool U
   if (SourceFileData.FileSize > GzeMemoryLimit) {
     // Decrypted data on disk: a private file whose name is gone at once, so
     // nothing stays behind whatever happens to the worker.
-    if (fTmpDir.empty()) return ceCreateFile;
+    if (TempDir().empty()) return ceCreateFile;
     try {
-      tempStore = TWriteFileStream::CreateUnique(fTmpDir + "encrypt.tmp-XXXXXX", 0, true);
+      tempStore = TWriteFileStream::CreateUnique(TempDir() + "encrypt.tmp-XXXXXX", 0, true);
     } catch (const EWriteFileStreamError& e) {
       RecordException(e);
       return ceCreateFile;

@@ -8,6 +8,8 @@
 #include "restore/RestoreSettings.h"
 #include "restore/ZipRead.h"
 
+#include <chrono>
+
 bool TRunControl::Paused() const {
   std::lock_guard<std::mutex> lock(FLock);
   return FPaused;
@@ -69,8 +71,17 @@ void TRestoreEngine::Launch(std::function<void()> work) {
   FBusy.store(true, std::memory_order_release);
   FThread = std::thread([this, work = std::move(work)] {
     work();
-    FBusy.store(false, std::memory_order_release);
+    {
+      std::lock_guard<std::mutex> lock(FIdleLock);
+      FBusy.store(false, std::memory_order_release);
+    }
+    FIdle.notify_all();
   });
+}
+
+bool TRestoreEngine::WaitIdle(unsigned ms) {
+  std::unique_lock<std::mutex> lock(FIdleLock);
+  return FIdle.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !Busy(); });
 }
 
 bool TRestoreEngine::Start(const TRestoreOptions& options) {

@@ -81,6 +81,8 @@ public:
   bool Restoring() const { return FControl.Restoring(); }
   // A run (or open) is active on the driver thread.
   bool Busy() const { return FBusy.load(std::memory_order_acquire); }
+  // Waits up to ms milliseconds for the active run to end; !Busy().
+  bool WaitIdle(unsigned ms);
   // Waits for the driver thread; the result of the last run.
   TRestoreResult Wait();
   // Runs synchronously on the calling thread (command line, tests).
@@ -125,4 +127,6 @@ private:
   std::string FLogFile;
   std::thread FThread;
   std::atomic<bool> FBusy{false};
+  std::mutex FIdleLock;  // with FIdle: the end of a run
+  std::condition_variable FIdle;
 };

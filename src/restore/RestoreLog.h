@@ -6,6 +6,7 @@
 #include "common/FileTimes.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,8 +26,16 @@ public:
 // InternalName (or "AvRestore") + BitnessSuffix + " (" + VersionText(4) + ")".
 std::string RestoreLogHeader();
 
+// The lines are kept compact; beyond a few hundred KiB the earlier ones go
+// to an unnamed private file, so memory stays flat however many files a
+// run restores.
 class TRestoreLog {
 public:
+  TRestoreLog() = default;
+  ~TRestoreLog();
+  TRestoreLog(const TRestoreLog&) = delete;
+  TRestoreLog& operator=(const TRestoreLog&) = delete;
+
   // Starts a run: clears the lines, adds the header and
   // "  ==> Start: " + now in the locale's short date and long time format.
   void Begin(TDateTime now);
@@ -56,6 +65,15 @@ public:
   void Save(const std::string& fileName) const;
 
 private:
+  void AddLocked(const std::string& line);
+  void Spill();
+  // Hands the stored text to Sink in pieces (lines ended by '\0'); stops
+  // at the first nonzero result and returns it.
+  int ForEachPiece(const std::function<int(const char* data, size_t size)>& Sink) const;
+
   mutable std::mutex FLock;  // the window may read the lines while the driver adds
-  std::vector<std::string> FLines;
+  std::string FTail;         // the latest lines, each ended by '\0'
+  int FSpill = -1;           // the earlier lines, or -1
+  int64_t FSpilled = 0;      // bytes in FSpill
+  bool FSpillFailed = false;  // no private file to be had: all in memory
 };

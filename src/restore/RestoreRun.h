@@ -54,13 +54,15 @@ private:
   bool CheckTarget(bool notEmptyCheck);
   // The overwrite rule on dest with the source's time (Unix seconds).
   bool MayReplace(const std::string& dest, int64_t sourceTime) const;
-  // Time the restored file will carry, for the overwrite rule.
+  // Time the restored file will carry, for the overwrite rule; 0 when the
+  // rule compares no times.
   int64_t RestoredTime(const std::string& source, TWorkerKind kind) const;
   // Creates the worker of kind (suspended).
   std::unique_ptr<TCopyThread> MakeWorker(TWorkerKind kind, const std::string& source, const std::string& dest,
                                           TEncryption* key) const;
-  // Runs a worker to its end with progress, pause and stop.
-  uint32_t RunWorker(std::unique_ptr<TCopyThread> worker);
+  // Runs a worker to its end with progress, pause and stop; one on a small
+  // source runs on the driver thread itself.
+  uint32_t RunWorker(std::unique_ptr<TCopyThread> worker, int64_t sourceSize);
   // The password loop around one worker.
   TEntryResult RestoreEntry(const std::string& source, const std::string& dest, TWorkerKind kind,
                             bool encrypted, bool allowSkip);

@@ -19,6 +19,16 @@
 #include "restore/ZipProbes.h"
 
 #include <cmath>
+#include <sys/stat.h>
+
+namespace {
+// Size of a source file, following links; 0 when it cannot be read (the
+// worker then reports why).
+int64_t SourceSize(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+}  // namespace
 
 TRestoreRun::TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options)
     : FEngine(engine),
@@ -61,9 +71,9 @@ bool TRestoreRun::MayReplace(const std::string& dest, int64_t sourceTime) const 
 }
 
 int64_t TRestoreRun::RestoredTime(const std::string& source, TWorkerKind kind) const {
+  // Only "Only older" compares times; the files are read only then.
+  if (FRule.Mode != omOnlyOlder) return 0;
   const int64_t own = FileTimeToUnixTime(GetFileLastWriteTime(source));
-  // Only "Only older" compares times; the headers are read only then.
-  if (FRule.Mode != omOnlyOlder) return own;
   if (kind == wkGunzip) {
     TGzFileInfo info;
     if (GetGzFileInfo(source, info) && info.UnixTime != 0) return info.UnixTime;
@@ -100,15 +110,19 @@ void TRestoreRun::OnProgress(int64_t count) {
   }
 }
 
-uint32_t TRestoreRun::RunWorker(std::unique_ptr<TCopyThread> worker) {
+uint32_t TRestoreRun::RunWorker(std::unique_ptr<TCopyThread> worker, int64_t sourceSize) {
   worker->SetCopyCreationTime(FOpt.CreationTime);
   worker->SetOverwrite(true);
   worker->SetResetArchiveBit(FOpt.ArchiveBit);
   worker->SetOnProgress([this](TFileAction, int64_t count, bool) { OnProgress(count); });
   FControl.SetWorker(worker.get());
-  worker->Start();
-  // Wakes when the worker ends or has progress to deliver.
-  worker->WaitFor(INFINITE_WAIT);
+  if (sourceSize <= SmallJobBytes) {
+    worker->RunHere();
+  } else {
+    worker->Start();
+    // Wakes when the worker ends, takes its progress meanwhile.
+    worker->WaitFor(INFINITE_WAIT);
+  }
   FControl.SetWorker(nullptr);
   return worker->ErrorCode();
 }
@@ -117,6 +131,7 @@ TEntryResult TRestoreRun::RestoreEntry(const std::string& source, const std::str
                                        bool encrypted, bool allowSkip) {
   TEntryResult r;
   r.Dest = dest;
+  const int64_t size = SourceSize(source);
   bool afterFailure = false;
   for (;;) {
     TEncryption* key = nullptr;
@@ -141,7 +156,7 @@ TEntryResult TRestoreRun::RestoreEntry(const std::string& source, const std::str
       }
     }
     r.Outcome = eoDone;
-    r.Code = RunWorker(MakeWorker(kind, source, r.Dest, key));
+    r.Code = RunWorker(MakeWorker(kind, source, r.Dest, key), size);
     if (!decrypting || !IsDecryptionFailure(r.Code) || !Restoring()) return r;
     FPasswords.Forget();
     afterFailure = true;

@@ -6,6 +6,8 @@ namespace {
 // Announcements are few per file; the bound only guards against a worker
 // that alternates actions without end.
 constexpr size_t MaxPending = 256;
+// How often a waiting owner takes the progress.
+constexpr std::chrono::milliseconds ProgressInterval{50};
 }  // namespace
 
 TWorkerThread::TWorkerThread() { FPending.reserve(8); }
@@ -15,6 +17,13 @@ TWorkerThread::~TWorkerThread() { JoinThread(); }
 void TWorkerThread::Start() {
   if (FThread.joinable() || Done()) return;
   FThread = std::thread([this] { Execute(); });
+}
+
+void TWorkerThread::RunHere() {
+  if (FThread.joinable() || Done()) return;
+  FRunningHere = true;
+  Execute();
+  Deliver();
 }
 
 void TWorkerThread::JoinThread() {
@@ -33,8 +42,9 @@ void TWorkerThread::SetPaused(bool Value) {
 }
 
 void TWorkerThread::PublishProgress(TFileAction Action, int64_t Count, bool SpeedLimit) {
-  bool wake;
   {
+    // The owner is not woken: it collects progress at its own pace, so a
+    // file of a few blocks costs no thread switches beyond start and end.
     std::lock_guard<std::mutex> lock(FMutex);
     if (!FPending.empty() && FPending.back().Action == Action && FPending.back().Count >= 0 && Count >= 0) {
       FPending.back().Count = Count;
@@ -43,9 +53,9 @@ void TWorkerThread::PublishProgress(TFileAction Action, int64_t Count, bool Spee
       if (FPending.size() >= MaxPending) FPending.erase(FPending.begin());
       FPending.push_back({Action, Count, SpeedLimit});
     }
-    wake = FWaiting;
   }
-  if (wake) FCond.notify_one();
+  // Running on the owner's thread: delivered at once.
+  if (FRunningHere) Deliver();
 }
 
 void TWorkerThread::SetDone() {
@@ -79,23 +89,22 @@ bool TWorkerThread::WaitFor(unsigned TimeoutMs) {
   using Clock = std::chrono::steady_clock;
   const bool infinite = TimeoutMs == INFINITE_WAIT;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(infinite ? 0 : TimeoutMs);
+  const auto done = [this] { return FDone.load(std::memory_order_acquire); };
   for (;;) {
     Deliver();
+    const Clock::time_point now = Clock::now();
+    if (!infinite && now >= deadline) {
+      if (!Done()) return false;
+      Deliver();
+      return true;
+    }
+    Clock::time_point until = now + ProgressInterval;
+    if (!infinite && deadline < until) until = deadline;
     std::unique_lock<std::mutex> lock(FMutex);
-    if (FDone.load(std::memory_order_acquire)) {
+    if (FCond.wait_until(lock, until, done)) {
       lock.unlock();
       Deliver();
       return true;
     }
-    if (!FPending.empty()) continue;
-    const auto ready = [this] { return FDone.load(std::memory_order_acquire) || !FPending.empty(); };
-    FWaiting = true;
-    if (infinite) {
-      FCond.wait(lock, ready);
-    } else if (!FCond.wait_until(lock, deadline, ready)) {
-      FWaiting = false;
-      return false;
-    }
-    FWaiting = false;
   }
 }

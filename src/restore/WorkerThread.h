@@ -4,9 +4,11 @@
 //
 // The worker never waits for its owner: it publishes its latest progress
 // into a slot, and the owner's thread receives it through OnProgress while
-// it waits in WaitFor (or calls Poll). Consecutive counts of one action
-// replace each other; a negative count (the size announcement of a phase)
-// is never dropped. WaitFor wakes at once when the worker finishes.
+// it waits in WaitFor (every 50 ms) or calls Poll. Consecutive counts of
+// one action replace each other; a negative count (the size announcement
+// of a phase) is never dropped. WaitFor wakes at once when the worker
+// finishes; progress alone does not wake it, so short files cost no thread
+// switches beyond start and end.
 #include "common/FileProgress.h"
 #include "common/SyncEvent.h"
 
@@ -20,6 +22,11 @@
 
 inline constexpr unsigned INFINITE_WAIT = UINT_MAX;
 
+// Jobs on up to this many bytes run on the owner's thread (RunHere): a
+// thread start and the switches back to the owner cost more than the work,
+// most of all on a busy machine, where every switch waits for a core.
+inline constexpr int64_t SmallJobBytes = 1 << 20;
+
 class TWorkerThread {
 public:
   TWorkerThread();
@@ -29,6 +36,10 @@ public:
 
   // Starts Execute on a new thread (workers are created suspended); once.
   void Start();
+  // Instead of Start: runs Execute on the calling thread, which is the
+  // owner; progress is delivered from inside as it comes. Pause and cancel
+  // from other threads work as with Start. For short jobs.
+  void RunHere();
   // The worker has ended (set as the last step of its work).
   bool Done() const { return FDone.load(std::memory_order_acquire); }
 
@@ -74,9 +85,9 @@ private:
 
   std::thread FThread;
   std::atomic<bool> FDone{false};
-  std::mutex FMutex;  // guards FPending and FWaiting
+  std::mutex FMutex;  // guards FPending
   std::condition_variable FCond;
   std::vector<TProgressItem> FPending;
   std::vector<TProgressItem> FDelivering;
-  bool FWaiting = false;
+  bool FRunningHere = false;
 };

@@ -49,14 +49,19 @@ uint32_t TZip::CopyToZip(TZip& AZip, int64_t SLength, std::string* SysErrMsg) {
   return r;
 }
 
-void TZipRead::RunZipWorker(TCopyThread& Worker) {
+void TZipRead::RunZipWorker(TCopyThread& Worker, bool Small) {
   {
     std::lock_guard<std::mutex> lock(FThreadLock);
     ZipThread = &Worker;
   }
-  Worker.Start();
-  if (FCancelled.load()) Worker.CancelThread();
-  WaitForWorker(Worker, FOnTimeout, &Worker);
+  if (Small) {
+    if (FCancelled.load()) Worker.CancelThread();
+    Worker.RunHere();
+  } else {
+    Worker.Start();
+    if (FCancelled.load()) Worker.CancelThread();
+    WaitForWorker(Worker, FOnTimeout, &Worker);
+  }
   std::lock_guard<std::mutex> lock(FThreadLock);
   ZipThread = nullptr;
 }
@@ -118,7 +123,7 @@ void TZipRead::RunEntryWorker(
     TStream& data = PrepareEntryData(pkHeader, info, owned);
     std::unique_ptr<TCopyThread> worker = MakeWorker(data, info);
     worker->SetTempDir(fZipTmpDir);
-    RunZipWorker(*worker);
+    RunZipWorker(*worker, info.CSize <= SmallJobBytes && info.USize <= SmallJobBytes);
     Code = worker->ErrorCode() & 0xFF;
     SysMsg = worker->SysErrorMsg();
   } catch (const TZipFailure& f) {

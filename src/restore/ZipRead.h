@@ -133,8 +133,9 @@ private:
   TStream& PrepareEntryData(const TPkHeader& pkHeader, TZipFileInfo& Info, std::unique_ptr<TStream>& Owned);
   [[noreturn]] void RaiseRead(uint32_t Code, const std::string& SysMsg = "");
 
-  // Runs a worker to its end, waiting event-driven and asking FOnTimeout.
-  void RunZipWorker(TCopyThread& Worker);
+  // Runs a worker to its end, waiting event-driven and asking FOnTimeout;
+  // a Small one runs on the calling thread.
+  void RunZipWorker(TCopyThread& Worker, bool Small);
   // Extraction or comparison of an entry: data stream, worker, result.
   void RunEntryWorker(const TPkHeader& pkHeader, const std::function<std::unique_ptr<TCopyThread>(
                                                      TStream& Data, const TZipFileInfo& Info)>& MakeWorker,

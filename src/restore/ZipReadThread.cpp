@@ -128,9 +128,9 @@ void TZipCompareThread::Execute() {
     std::unique_ptr<TStream> store;
     if (FZipInfo.CSize > ZipMemoryLimit) {
       // Decoded data on disk: private, and gone with the stream.
-      if (fTmpDir.empty()) return ceCreateFile;
+      if (TempDir().empty()) return ceCreateFile;
       try {
-        store.reset(TWriteFileStream::CreateUnique(fTmpDir + "gzip.tmp-XXXXXX", 0, true));
+        store.reset(TWriteFileStream::CreateUnique(TempDir() + "gzip.tmp-XXXXXX", 0, true));
       } catch (const EWriteFileStreamError& e) {
         RecordException(e);
         return ceCreateFile;

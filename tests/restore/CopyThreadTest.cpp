@@ -122,6 +122,45 @@ TEST(CopyThread, CancelKeepsTheOldFileAndLeavesNothing) {
   EXPECT_EQ(DirEntries(dir.Path()).size(), 2u);
 }
 
+// RunHere: the work and every report on the calling thread, in order;
+// pause and cancel still come from other threads.
+TEST(CopyThread, RunHereDeliversAtOnceAndObeysPauseAndCancel) {
+  ScopedTempDir dir;
+  WriteFileBytes(dir / "src", Pattern(3 * 4096 + 1));
+  WriteFileBytes(dir / "dst", "old");
+  {
+    TCopyThread w(dir / "src", dir / "dst", 4096);
+    w.SetOverwrite(true);
+    const auto owner = std::this_thread::get_id();
+    std::vector<int64_t> counts;
+    w.SetOnProgress([&](TFileAction, int64_t c, bool) {
+      EXPECT_EQ(std::this_thread::get_id(), owner);
+      counts.push_back(c);
+    });
+    w.RunHere();
+    EXPECT_TRUE(w.Done());
+    EXPECT_EQ(w.ErrorCode(), 0u);
+    EXPECT_EQ(counts, (std::vector<int64_t>{-(3 * 4096 + 1), 4096, 2 * 4096, 3 * 4096, 3 * 4096 + 1}));
+    EXPECT_EQ(ReadFileBytes(dir / "dst"), Pattern(3 * 4096 + 1));
+  }
+  WriteFileBytes(dir / "dst", "old");
+  {
+    TCopyThread w(dir / "src", dir / "dst", 4096);
+    w.SetOverwrite(true);
+    w.SetPaused(true);
+    std::thread other([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      w.CancelThread();
+      w.SetPaused(false);
+    });
+    w.RunHere();  // held by the pause until the other thread cancels
+    other.join();
+    EXPECT_EQ(w.ErrorCode(), 0x1080u);
+    EXPECT_EQ(ReadFileBytes(dir / "dst"), "old");
+  }
+  EXPECT_EQ(DirEntries(dir.Path()).size(), 2u);
+}
+
 TEST(CopyThread, PauseInTheLastBlockHoldsDoneUntilResumed) {
   ScopedTempDir dir;
   WriteFileBytes(dir / "src", "one block only");

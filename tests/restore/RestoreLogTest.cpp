@@ -54,6 +54,33 @@ TEST(RestoreLog, LinesOfARun) {
   EXPECT_EQ(ReadFileBytes(name), text);  // the file holds exactly the last run
 }
 
+// A long run passes the memory limit: the earlier lines go to the private
+// file, and lines, text and saved file are still the whole run in order.
+TEST(RestoreLog, LongRunKeepsEveryLineInOrder) {
+  TRestoreLog log;
+  log.Begin(45000);
+  for (int i = 0; i < 30000; ++i) log.Restore("/backup/dir/file" + std::to_string(i) + ".txt", "/t/");
+  log.Summary(30000, 30000, 0);
+  const std::vector<std::string> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 30003u);
+  EXPECT_EQ(lines[0], RestoreLogHeader());
+  for (int i : {0, 4321, 29999})
+    EXPECT_EQ(lines[2 + i], "Restore: /backup/dir/file" + std::to_string(i) + ".txt to /t/");
+  EXPECT_EQ(lines.back(), "30000 of 30000 files restored (No errors)");
+
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  EXPECT_EQ(log.Text(), text);
+  ScopedTempDir dir;
+  log.Save(dir / "AvRestore.log");
+  EXPECT_EQ(ReadFileBytes(dir / "AvRestore.log"), text);
+
+  log.Begin(45001);  // a new run starts empty
+  log.Add("only line");
+  EXPECT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines().back(), "only line");
+}
+
 TEST(RestoreLog, SaveFailureRaisesAndKeepsTheOldFile) {
   ScopedTempDir dir;
   TRestoreLog log;

@@ -241,7 +241,9 @@ TEST(ZipExtract, ExtractToStream) {
 
 TEST(ZipExtract, CancelKeepsTheExistingFile) {
   ScopedTempDir dir;
-  WriteZipFixture(dir / "c.zip", {Entry("big", NoiseBytes(8 * 1024 * 1024), 0)});
+  // A small entry is extracted on this thread with its progress delivered
+  // as it comes, so the cancel lands between two blocks.
+  WriteZipFixture(dir / "c.zip", {Entry("big", NoiseBytes(512 * 1024), 0)});
   WriteFileBytes(dir / "big", "old");
   TZipRead zip(dir / "c.zip", "", 0, 64 * 1024);
   zip.ReadDirectory();
