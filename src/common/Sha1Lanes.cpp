@@ -1,6 +1,7 @@
 #include "common/Sha1Lanes.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 
 namespace {
@@ -43,7 +44,12 @@ AV_SHA_TARGET __attribute__((always_inline)) inline void Groups(TLane& a, TLane&
 }  // namespace
 
 bool Sha1LanesAvailable() {
-  static const bool available = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  static const bool available = [] {
+    unsigned a, b, c, d;
+    // Leaf 1 ECX bit 19: SSE4.1; leaf 7 EBX bit 29: SHA.
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 19))) return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 29)) != 0;
+  }();
   return available;
 }
 
