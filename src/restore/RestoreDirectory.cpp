@@ -18,6 +18,11 @@
 #include "restore/ZipProbes.h"
 #include "restore/ZipSource.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <vector>
+
 bool TRestoreRun::MakeFilter(TTextFilter& filter) {
   try {
     filter.SetRegular(FOpt.FilterRegular);
@@ -98,7 +103,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
       continue;
     }
     FQuery.CurrentFile(dest);
-    const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true);
+    const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
     if (r.Outcome == eoSkip) continue;
     if (r.Outcome == eoCancel) {
       cancelled = true;
@@ -128,22 +133,43 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   }
 }
 
+namespace {
+// The real subdirectories of dir (links excluded); whether anything else is
+// in it goes to other. Only the kind of each entry is read, not its
+// attributes: the walk passes every restored file.
+bool SubDirectories(const std::string& dir, std::vector<std::string>& subDirs, bool& other) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  while (const dirent* e = ::readdir(d)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    bool isDir = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      isDir = ::fstatat(::dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    }
+    if (isDir)
+      subDirs.emplace_back(n);
+    else
+      other = true;
+  }
+  ::closedir(d);
+  return true;
+}
+}  // namespace
+
 bool TRestoreRun::DeleteEmptyDirectories(const std::string& base, const std::string& rel) {
   const std::string dir = rel.empty() ? ExcludeTrailingPathDelimiter(base) : WithTrailingDelimiter(base) + rel;
   if (rel.empty()) FQuery.CurrentFile(TrRestore("Delete empty directories"));
   // A link is neither entered nor removed.
   if (IsReparsePoint(dir) || !DirectoryExists(dir, false)) return true;
   bool content = false;
-  TFindFile find;
-  for (int rc = find.First(dir, "*", faAnyFile); rc == 0 && Restoring(); rc = find.Next()) {
-    const TFindData& d = find.Data();
-    if ((d.Attributes & faDirectory) && !(d.Attributes & faReparsePoint)) {
-      if (!DeleteEmptyDirectories(base, rel.empty() ? d.Name : WithTrailingDelimiter(rel) + d.Name)) content = true;
-    } else {
-      content = true;
-    }
+  std::vector<std::string> subDirs;
+  if (!SubDirectories(dir, subDirs, content)) return false;
+  for (const std::string& sub : subDirs) {
+    if (!Restoring()) break;
+    if (!DeleteEmptyDirectories(base, rel.empty() ? sub : WithTrailingDelimiter(rel) + sub)) content = true;
   }
-  find.Close();
   if (!Restoring()) return false;
   if (content) return false;
   return RemoveDir(dir, true) == 0;

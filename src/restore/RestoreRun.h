@@ -63,9 +63,9 @@ private:
   // Runs a worker to its end with progress, pause and stop; one on a small
   // source runs on the driver thread itself.
   uint32_t RunWorker(std::unique_ptr<TCopyThread> worker, int64_t sourceSize);
-  // The password loop around one worker.
+  // The password loop around one worker; sourceSize -1: not known yet.
   TEntryResult RestoreEntry(const std::string& source, const std::string& dest, TWorkerKind kind,
-                            bool encrypted, bool allowSkip);
+                            bool encrypted, bool allowSkip, int64_t sourceSize = -1);
   // One file to a directory: the destination name by kind, the overwrite
   // decision unless skipCheck, the key, the worker. -3 not overwritten,
   // -2 password cancelled, otherwise the worker's code.

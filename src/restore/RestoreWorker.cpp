@@ -128,10 +128,10 @@ uint32_t TRestoreRun::RunWorker(std::unique_ptr<TCopyThread> worker, int64_t sou
 }
 
 TEntryResult TRestoreRun::RestoreEntry(const std::string& source, const std::string& dest, TWorkerKind kind,
-                                       bool encrypted, bool allowSkip) {
+                                       bool encrypted, bool allowSkip, int64_t sourceSize) {
   TEntryResult r;
   r.Dest = dest;
-  const int64_t size = SourceSize(source);
+  const int64_t size = sourceSize >= 0 ? sourceSize : SourceSize(source);
   bool afterFailure = false;
   for (;;) {
     TEncryption* key = nullptr;
