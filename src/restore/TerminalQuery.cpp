@@ -76,7 +76,7 @@ public:
     FActive = tcsetattr(fd, TCSAFLUSH, &t) == 0;
   }
   ~TEchoOff() {
-    if (FActive) tcsetattr(FFd, TCSAFLUSH, &FOld);
+    if (FActive) tcsetattr(FFd, TCSANOW, &FOld);
   }
   TEchoOff(const TEchoOff&) = delete;
   TEchoOff& operator=(const TEchoOff&) = delete;
@@ -210,14 +210,16 @@ bool TTerminalQuery::TypedPassword(const TPasswordRequest& request, TSecretBytes
     close(fd);
     return false;
   }
-  Write(fd, Plain(request.Prompt) + "\n" +
-                (request.AllowSkip ? TrRestore("Password (Enter alone skips the file, Ctrl-D cancels): ")
-                                   : TrRestore("Password (Enter alone or Ctrl-D cancels): ")));
   std::string line;
   line.reserve(256);
   bool complete = false;
   {
+    // Echo goes off before the prompt shows: switching it later would
+    // discard what a quick typist already entered.
     TEchoOff echoOff(fd);
+    Write(fd, Plain(request.Prompt) + "\n" +
+                  (request.AllowSkip ? TrRestore("Password (Enter alone skips the file, Ctrl-D cancels): ")
+                                     : TrRestore("Password (Enter alone or Ctrl-D cancels): ")));
     for (;;) {
       char c;
       if (ReadTypedByte(fd, c, FStopRequested) == 0) break;
