@@ -71,6 +71,9 @@ private:
   // -2 password cancelled, otherwise the worker's code.
   int RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck, std::string& dest);
   void AddError(const std::string& first, const std::string& message);
+  // Counts and reports the outcome of one selected file or entry: a single
+  // selection shows its error at once, several go to the error list.
+  void CountSelected(int code, const std::string& name, uint64_t selected);
   // The final message and the summary line.
   void Summary(uint64_t restored, uint64_t total, uint64_t errors);
   // Removes the empty directories below base (rel "": base itself too).

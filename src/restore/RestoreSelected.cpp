@@ -51,21 +51,7 @@ void TRestoreRun::SelectedFiles() {
     const int code = RestoreToDirectory(source, FTarget, false, dest);
     // A file that Stop interrupted is neither counted nor logged.
     if (code == -2 || !Restoring()) break;
-    if (code == -3) {
-      FLog.NotOverwritten();
-    } else if (code > 0) {
-      const std::string message = CopyErrorMessage(static_cast<uint32_t>(code));
-      FLog.Error(message);
-      if (selected < 2) {
-        FQuery.Error(message);
-      } else {
-        ++FErrors;
-        AddError(TrRestore("Error restoring file: ") + source, message);
-      }
-    } else {
-      ++FRestored;
-      FQuery.CounterLine(CounterText(FRestored, selected));
-    }
+    CountSelected(code, source, selected);
   }
   Summary(FRestored, processed, FErrors);
 }
@@ -97,4 +83,22 @@ void TRestoreRun::OpenSelectedFile(const std::string& name) {
   Result.Restored = 1;
   Result.OpenedFile = dest;
   if (!FQuery.OpenFile(dest)) FQuery.Error(TrRestore("File name association not found or invalid!"));
+}
+
+void TRestoreRun::CountSelected(int code, const std::string& name, uint64_t selected) {
+  if (code == -3) {
+    FLog.NotOverwritten();
+  } else if (code > 0) {
+    const std::string message = CopyErrorMessage(static_cast<uint32_t>(code));
+    FLog.Error(message);
+    if (selected < 2) {
+      FQuery.Error(message);
+    } else {
+      ++FErrors;
+      AddError(TrRestore("Error restoring file: ") + name, message);
+    }
+  } else {
+    ++FRestored;
+    FQuery.CounterLine(CounterText(FRestored, selected));
+  }
 }

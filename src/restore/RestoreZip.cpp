@@ -136,21 +136,7 @@ void TRestoreRun::SelectedFromZip(const std::string& archive, const std::string&
       code = r.Outcome == eoDone ? static_cast<int>(r.Code) : -2;
     }
     if (code == -2 || !Restoring()) break;
-    if (code == -3) {
-      FLog.NotOverwritten();
-    } else if (code > 0) {
-      const std::string message = CopyErrorMessage(static_cast<uint32_t>(code));
-      FLog.Error(message);
-      if (selected < 2) {
-        FQuery.Error(message);
-      } else {
-        ++FErrors;
-        AddError(TrRestore("Error restoring file: ") + entry, message);
-      }
-    } else {
-      ++FRestored;
-      FQuery.CounterLine(CounterText(FRestored, selected));
-    }
+    CountSelected(code, entry, selected);
   }
   Summary(FRestored, processed, FErrors);
 }
