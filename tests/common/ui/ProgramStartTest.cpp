@@ -11,14 +11,7 @@
 #include <QStyle>
 
 namespace {
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "common_ui_tests";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& App() { return *qApp; }
 }  // namespace
 
 TEST(ProgramStart, MainWindowShowsTheVersionLabel) {

@@ -1,0 +1,29 @@
+#pragma once
+// What every window of the tools gets: the F11 field help, tab stops on
+// static texts for screen readers, and the colours of the active style.
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+class QWidget;
+
+// The help text F11 shows for Control: a radio button's group caption, a
+// labelled edit's hint or label, an edit's placeholder or hint, otherwise
+// the hint (tool tip); empty when there is none.
+QString FieldHelpText(const QWidget* Control);
+// Shows FieldHelpText of the focused control as field help.
+void ShowFieldHelp(QWidget* Window);
+// F11 on Window shows the field help; with a screen reader active, static
+// texts and read-only fields become tab stops. Call once a window's
+// controls exist.
+void PrepareForm(QWidget* Window);
+// Whether an assistive technology is attached (Qt accessibility active or
+// the process value set at start-up).
+bool ScreenReaderIsActive();
+
+// Dark (Fusion with a dark palette) or the light style active at start.
+void ApplyStyle(bool Dark);
+bool DarkStyleActive();
+// The colour of Role in the active dark style; Default in the light style.
+QColor StyleColor(QPalette::ColorRole Role, const QColor& Default);
+QColor StyleFontColor(QPalette::ColorRole Role, const QColor& Default);

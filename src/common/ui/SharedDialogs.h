@@ -1,0 +1,28 @@
+#pragma once
+// Small ready-made dialogs shared by the tools. Each is created for one
+// use, placed with PlaceWindow at Pos (a negative coordinate centres it on
+// the main window) and freed afterwards.
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// "Edit text" (TInputStringDialog): one field below the descriptor line.
+// True with OK; Text holds the edited text.
+bool InputString(QPoint Pos, const QString& Title, const QString& Desc, QString& Text);
+
+// "Select item from list" (TSelectFromListDialog) as a list editor: add,
+// change, remove, remove all, default (Defaults), move up/down. True with
+// OK; Items holds the edited list. Selected: the selected row on OK.
+bool EditItemList(QPoint Pos, const QString& Title, const QString& Desc, QStringList& Items,
+                  const QStringList& Defaults, int* Selected = nullptr);
+
+// Directory selection; true with OK, Dir holds the chosen folder.
+bool SelectDirectory(QWidget* Parent, const QString& Title, QString& Dir);
+
+// The error-list dialog (TDetailInfoDialog, caption "Information" unless a
+// title is given): summary, OK, and "Details" toggling the list of lines.
+// IconNumber: 0 warning, 1 error, 2 information, 3 question.
+void ShowDetailInfo(QPoint Pos, const QString& Title, const QString& Summary,
+                    const QStringList& Lines, int IconNumber);

@@ -1,0 +1,14 @@
+#pragma once
+// Opens the help pages beside the program in the user's browser.
+#include <functional>
+#include <string>
+
+class QUrl;
+
+// Opens the page of Topic ("page.html#anchor"; the contents page when
+// empty); "Help is not available on this system!" when it cannot.
+void ShowHelp(const std::string& Topic);
+
+// Tests replace the opener (default: QDesktopServices::openUrl); an empty
+// function restores it.
+void SetHelpUrlOpener(std::function<bool(const QUrl&)> Opener);
