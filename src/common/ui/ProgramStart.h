@@ -9,7 +9,7 @@
 
 class QApplication;
 
-// Switches the application to the Fusion style with a dark palette.
+// Switches the application to the dark style (ApplyStyle(true)).
 void ApplyDarkPalette(QApplication& App);
 
 // A main window captioned BuiltInName, showing the version label (object
