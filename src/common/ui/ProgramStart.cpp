@@ -43,6 +43,7 @@ std::unique_ptr<QMainWindow> CreateMainWindow(QApplication& App, const std::stri
   label->setObjectName("versionLabel");
   layout->addWidget(label);
   window->setCentralWidget(central);
+  PrepareForm(window.get());
   return window;
 }
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -278,7 +279,8 @@ void TShowMsgDialog::Place(QPoint APos, TDefaultMonitor AMonitor) {
 void TShowMsgDialog::Prepare(QPoint APos, const QString& AHint, int Delay, TMsgDialogType DlgType,
                              TMsgDlgBtn DefaultButton, TDefaultMonitor AMonitor) {
   FRunTimer = DlgType == mdtCustom || Delay > 0;
-  Timer->setInterval(Delay > 0 ? Delay * 1000 : static_cast<int>(AHint.size()) * 120 + 2000);
+  const qint64 interval = Delay > 0 ? qint64(Delay) * 1000 : qint64(AHint.size()) * 120 + 2000;
+  Timer->setInterval(static_cast<int>(std::min<qint64>(interval, std::numeric_limits<int>::max())));
   ApplyType(DlgType, DefaultButton);
   const QString text = WithLineFeeds(AHint);
   stInfo->setText(text);
