@@ -72,9 +72,7 @@ bool TTimeCompareDialog::Execute(QPoint Pos, int& DeltaTime, bool& DstIgnore) {
   ensurePolished();
   adjustSize();
   if (Pos.x() < 0 || Pos.y() < 0) {
-    QRect r = frameGeometry();
-    r.moveCenter(DialogScreen(this)->availableGeometry().center());
-    move(r.topLeft());
+    CenterOnScreen(this, DialogScreen(this));
   } else {
     PlaceWindow(this, Pos);
   }

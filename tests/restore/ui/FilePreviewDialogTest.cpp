@@ -1,6 +1,7 @@
 #include "DialogTestHelpers.h"
 #include "common/PathUtils.h"
 #include "common/Size.h"
+#include "common/ui/FormHelpers.h"
 #include "restore/PreviewList.h"
 #include "restore/RestoreTexts.h"
 #include "restore/ui/FilePreviewDialog.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +108,19 @@ TEST_F(PreviewFixture, HeaderAndFileLinesInTheirColumns) {
     EXPECT_EQ(m->index(6, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     Click(w, "OKBtn");
   });
+}
+
+TEST_F(PreviewFixture, DarkStyleDrawsHeadersInItsAccent) {
+  ApplyStyle(true);
+  QColor header;
+  const QColor accent = QApplication::palette().color(QPalette::Link);
+  Open(SamplePreview(psAll), [&](QWidget* w) {
+    header = Model(w)->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color();
+    Click(w, "OKBtn");
+  });
+  ApplyStyle(false);
+  EXPECT_EQ(header, accent);
+  EXPECT_NE(header, QColor(0x00, 0x70, 0xA0));
 }
 
 TEST_F(PreviewFixture, ShowDirectoriesFiltersTheRows) {

@@ -102,3 +102,21 @@ TEST(TimeCompareDialog, PlacedAtThePointOrCentredOnTheScreen) {
   });
   EXPECT_LE((topLeft - QPoint(30, 40)).manhattanLength(), 8);
 }
+
+TEST(TimeCompareDialog, F11ShowsTheFieldHint) {
+  TTimeCompareDialog dialog;
+  int diff = 2;
+  bool dst = false;
+  QString help;
+  Open(dialog, QPoint(-1, -1), diff, dst, [&](QWidget* w) {
+    auto* edit = Child<TRangeEdit>(w, "reTimeDiff");
+    edit->setFocus();
+    OnModal([&](QWidget* msg) {
+      help = ShownTexts(msg);
+      CloseWindow(msg);
+    }, w);
+    QTest::keyClick(edit, Qt::Key_F11);
+    Click(w, "CancelBtn");
+  });
+  EXPECT_TRUE(help.contains("Number of seconds")) << help.toStdString();
+}
