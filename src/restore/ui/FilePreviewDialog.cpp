@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +93,7 @@ TShowFilePreview::TShowFilePreview(QWidget* Parent) : QDialog(Parent), d(new TPr
   searchBox->setObjectName("gbSearch");
   d->Search = new QLineEdit(searchBox);
   d->Search->setObjectName("edSearch");
+  d->Search->installEventFilter(this);
   d->FindBtn = new QPushButton(TrQ("Find"), searchBox);
   d->FindBtn->setObjectName("btnFind");
   d->FindBtn->setAutoDefault(false);
@@ -151,6 +153,17 @@ void TShowFilePreview::Execute(const TRestorePreview& Preview) {
   exec();
   // The lines belong to the caller.
   d->Model->SetLines(nullptr);
+}
+
+bool TShowFilePreview::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == d->Search && Event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Find(true);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
 }
 
 void TShowFilePreview::ShowChanged() {

@@ -20,6 +20,10 @@ public:
   // Excluded lines read "not excluded" instead of "excluded"; default off.
   void SetInvertedWording(bool Inverted);
 
+protected:
+  // Enter in the search field searches on instead of closing the dialog.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
   void ShowChanged();
   void Find(bool Next);

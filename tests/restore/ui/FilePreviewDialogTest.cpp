@@ -174,6 +174,10 @@ TEST_F(PreviewFixture, FindVisitsEveryShownMatchThenSaysNoMore) {
     // "Find" starts at the top again; a mask is matched against the whole line.
     Click(w, "btnFind");
     EXPECT_EQ(SelectedRow(w), 1);
+    // Enter in the field searches on and leaves the dialog open.
+    QTest::keyClick(Child<QLineEdit>(w, "edSearch"), Qt::Key_Return);
+    EXPECT_EQ(SelectedRow(w), 3);
+    EXPECT_TRUE(w->isVisible());
     Child<QLineEdit>(w, "edSearch")->setText("*.DOC|*");
     Click(w, "btnFind");
     EXPECT_EQ(Cell(w, SelectedRow(w), 0), "Report-2024.doc");
