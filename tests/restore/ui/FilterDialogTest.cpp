@@ -171,6 +171,17 @@ TEST_F(FilterFixture, MasksAreStoredCompletedAndTheHistoryIsKept) {
   ASSERT_NE(cb, nullptr);
   EXPECT_EQ(cb->itemText(0), "data.*|*.txt");
   EXPECT_EQ(cb->count(), 15);
+
+  // A file that cannot be written is reported, not thrown at the closing window.
+  WriteFileBytes(dir / "plain", "x");
+  again.LoadFromIni(dir / "plain/AvRestore.ini", "FileFilter");
+  QString message;
+  WhenModal([&](QWidget* msg) {
+    message = ShownTexts(msg);
+    CloseWindow(msg);
+  });
+  EXPECT_FALSE(again.SaveToIni());
+  EXPECT_TRUE(message.contains("plain/AvRestore.ini")) << message.toStdString();
 }
 
 TEST_F(FilterFixture, InvalidTextKeepsTheDialogOpenAndCancelKeepsTheFilter) {
