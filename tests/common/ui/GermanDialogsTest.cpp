@@ -1,0 +1,121 @@
+// The shared windows under a chosen language: the shipped "dialogs"
+// catalogue, compiled next to a stand-in program, selected by /lang: the way
+// every tool starts, and English where no catalogue for the language exists.
+#include "common/CommandLine.h"
+#include "common/Language.h"
+#include "common/ProcessValues.h"
+#include "common/Translate.h"
+#include "common/ui/ShowMessageDlg.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DialogTexts {
+  std::string Caption, Left, Center, Close;
+};
+
+// The caption and button texts of a prepared (not shown) message window.
+DialogTexts TextsOf(TMsgDialogType Type) {
+  TShowMsgDialog d;
+  d.Prepare(DefaultMsgPos, "Something happened.", 0, Type, mbYes, dmActiveForm);
+  auto text = [&d](const char* name) {
+    const QPushButton* b = d.findChild<QPushButton*>(name);
+    return b && !b->isHidden() ? b->text().toStdString() : std::string();
+  };
+  return {d.windowTitle().toStdString(), text("btLeft"), text("btCenter"), text("btClose")};
+}
+
+void ExpectTexts(TMsgDialogType Type, const DialogTexts& Expected) {
+  SCOPED_TRACE("type " + std::to_string(Type));
+  const DialogTexts got = TextsOf(Type);
+  EXPECT_EQ(got.Caption, Expected.Caption);
+  EXPECT_EQ(got.Left, Expected.Left);
+  EXPECT_EQ(got.Center, Expected.Center);
+  EXPECT_EQ(got.Close, Expected.Close);
+}
+
+// Keeps gettext's process-wide state (locale, LANGUAGE, bindings, default
+// domain) and the start-up values from leaking into later tests.
+class DialogLanguage : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SavedLocale = std::setlocale(LC_ALL, nullptr);
+    if (const char* v = std::getenv("LANGUAGE")) SavedLanguage = v;
+    SavedDomain = textdomain(nullptr);
+    for (const char* domain : Domains) SavedBindings.push_back(bindtextdomain(domain, nullptr));
+    SavedDir = ProgramDir;
+    SavedName = ProgramName;
+    SavedConfig = SharedConfigFile;
+    SavedCode = LanguageCode;
+    SavedApp = AppPath;
+
+    const std::string dir = Tmp / "locale/de/LC_MESSAGES";
+    std::filesystem::create_directories(dir);
+    const std::string cmd = "msgfmt --check-format -o '" + dir + "/dialogs.mo' '" AV_SOURCE_DIR
+                            "/locale/de/LC_MESSAGES/dialogs.po'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ProgramDir = Tmp.Path() + "/";
+    ProgramName = "AvTest";
+  }
+
+  void TearDown() override {
+    SetProgramArguments({});
+    for (size_t i = 0; i < std::size(Domains); ++i) bindtextdomain(Domains[i], SavedBindings[i].c_str());
+    if (SavedLanguage) setenv("LANGUAGE", SavedLanguage->c_str(), 1);
+    else unsetenv("LANGUAGE");
+    std::setlocale(LC_ALL, SavedLocale.c_str());
+    // Setting the domain again also drops the translations gettext cached.
+    textdomain(SavedDomain.c_str());
+    ProgramDir = SavedDir;
+    ProgramName = SavedName;
+    SharedConfigFile = SavedConfig;
+    LanguageCode = SavedCode;
+    AppPath = SavedApp;
+  }
+
+  void StartWith(const std::string& Language) {
+    SetProgramArguments({"/lang:" + Language});
+    InitTranslation(Tmp.Path(), "Arcavo.cfg", {});
+    ASSERT_EQ(LanguageCode, Language);
+  }
+
+  static constexpr const char* Domains[] = {"AvTest", UnitsDomain, DialogsDomain};
+  ScopedTempDir Tmp;
+  std::string SavedLocale, SavedDomain, SavedDir, SavedName, SavedConfig, SavedCode, SavedApp;
+  std::optional<std::string> SavedLanguage;
+  std::vector<std::string> SavedBindings;
+};
+
+}  // namespace
+
+TEST_F(DialogLanguage, GermanMessageWindowsThenEnglishWithoutCatalogue) {
+  StartWith("de");
+  ExpectTexts(mdtConfirmYesNo, {"Bestätigen", "&Ja", "&Nein", "Abbrechen"});
+  ExpectTexts(mdtConfirm, {"Bestätigen", "", "&Ja", "&Nein"});
+  ExpectTexts(mdtConfirmRetry, {"Fehler", "", "&Wiederholen", "Abbrechen"});
+  ExpectTexts(mdtWarning, {"Warnung", "", "", "&Schließen"});
+  EXPECT_EQ(TrDialogs("Value out of range"), "Wert außerhalb des gültigen Bereichs");
+
+  // No French catalogue anywhere: the same windows stay English.
+  StartWith("fr");
+  ExpectTexts(mdtConfirmYesNo, {"Confirm", "&Yes", "&No", "Cancel"});
+  ExpectTexts(mdtConfirmRetry, {"Error", "", "&Retry", "Cancel"});
+  ExpectTexts(mdtWarning, {"Warning", "", "", "&Close"});
+
+  // Back to German in the same process: nothing English stays cached.
+  StartWith("de");
+  ExpectTexts(mdtConfirmYesNo, {"Bestätigen", "&Ja", "&Nein", "Abbrechen"});
+}
