@@ -1,0 +1,66 @@
+#pragma once
+// The zip page of the AvRestore window: archive choice and loading, the
+// directory tree with counts and tri-state marks, the virtual file list of
+// the loaded archives, and opening one entry. The window embeds it and
+// runs the restore of the checked entries through the engine.
+#include "restore/AvFileList.h"
+#include "restore/RestoreOptions.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class TRestoreEngine;
+class TRestoreQuery;
+class TStatusWindow;
+
+class TZipPage : public QWidget {
+  Q_OBJECT
+public:
+  // Query answers the password questions of loading; Status shows the scan.
+  TZipPage(TRestoreEngine& Engine, TRestoreQuery& Query, TStatusWindow& Status, QWidget* Parent = nullptr);
+  ~TZipPage() override;
+
+  // The archive combo (history "ZipArchives" is loaded into it by the window).
+  QComboBox* ArchiveCombo() const;
+  // "Zip archives per directory" is active.
+  bool ZipDirMode() const;
+  void SetZipDirMode(bool PerDirectory);
+  // The main program's "BufferSize" for the reader.
+  void SetBufferSize(int64_t Size);
+  // The destination combo's text, for the "Restore to: " hint of a row.
+  void SetTargetProvider(std::function<QString()> Provider);
+
+  // Loads the archive(s) named in the archive combo; false when nothing
+  // was loaded (the reason was shown).
+  bool LoadArchives();
+  // The archive dialog; true when an archive was chosen and loaded.
+  bool SelectArchive();
+  // Ctrl+A / Ctrl+N: check or uncheck every file and directory entry.
+  void SelectAllEntries(bool Checked);
+  // "Open selected file" for the entry under the list's selection.
+  void OpenSelectedFile();
+  // Whether entries are loaded.
+  bool Loaded() const;
+
+  // What the engine restores: the list with its checked entries.
+  TFileTransferList& FileList();
+  // The restore mode of the page: rmZipSingle or rmZipPerDirectory.
+  TRestoreMode Mode() const;
+
+  // The file list's width in per-mille of the centre panel ("Split").
+  std::string SplitText() const;
+  void ApplySplit(const std::string& Value);
+
+signals:
+  // Loading finished (successfully or not); the window updates its state.
+  void ArchivesLoaded(bool Ok);
+  // The count line changed: "%u files selected (size)".
+  void SelectionChanged(const QString& CountLine);
+
+private:
+  struct TPrivate;
+  TPrivate* d;
+};
