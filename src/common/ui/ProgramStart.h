@@ -9,7 +9,7 @@
 
 class QApplication;
 
-// Switches the application to the Fusion style with a dark palette.
+// Switches the application to the dark style (ApplyStyle(true)).
 void ApplyDarkPalette(QApplication& App);
 
 // The start-up sequence (program paths, settings folder, language with the
@@ -21,8 +21,9 @@ void StartQtProgram(QApplication& App, int argc, char** argv, const std::vector<
 void ApplyConfiguredStyle(QApplication& App);
 
 // A main window captioned BuiltInName, showing the version label (object
-// name "versionLabel"); applies the dark style when the command line or the
-// shared configuration asks for it. Expects the start-up sequence to have run.
+// name "versionLabel"), with the F11 field help; applies the dark style when
+// the command line or the shared configuration asks for it. Expects the
+// start-up sequence to have run.
 std::unique_ptr<QMainWindow> CreateMainWindow(QApplication& App, const std::string& BuiltInName);
 
 // The whole program: start-up sequence, main window, event loop.
