@@ -468,6 +468,21 @@ TEST_F(ZipPageTest, ArchiveDialogAndModeButtons) {
                                        "Select zip archive in root folder for restore"}));
   EXPECT_TRUE(modal.FileDialogs.empty());
   EXPECT_TRUE(modal.Texts.isEmpty()) << modal.Texts.join("|").toStdString();
+
+  // A second archive goes on top of the history; choosing the first one
+  // from the history loads it again.
+  WriteZipFixture(tmp / "two.zip", {ZEntry("b.txt", "b")});
+  page.SetZipDirMode(false);
+  modal.FileDialogs.push_back(ChooseFile(tmp / "two.zip"));
+  page.findChild<QPushButton*>("btSelectArchive")->click();
+  EXPECT_EQ(Rows(), QStringList{"b.txt*"});
+  ASSERT_EQ(page.ArchiveCombo()->count(), 2);
+  EXPECT_EQ(page.ArchiveCombo()->itemText(1).toStdString(), tmp / "one.zip");
+  QSignalSpy loaded(&page, &TZipPage::ArchivesLoaded);
+  page.ArchiveCombo()->setFocus();
+  QTest::keyClick(page.ArchiveCombo(), Qt::Key_Down);
+  EXPECT_EQ(loaded.count(), 1);
+  EXPECT_EQ(Rows(), QStringList{"a.txt*"});
 }
 
 // "Open selected file" hands the entry under the selection to the engine.
