@@ -4,12 +4,11 @@
 #include "common/ProcessValues.h"
 #include "common/Startup.h"
 #include "common/VersionInfo.h"
+#include "FormHelpers.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLibraryInfo>
-#include <QPalette>
-#include <QStyleFactory>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -27,26 +26,8 @@ void LoadQtTranslation(QApplication& app) {
 }  // namespace
 
 void ApplyDarkPalette(QApplication& App) {
-  App.setStyle(QStyleFactory::create("Fusion"));
-  QPalette p;
-  const QColor window(45, 45, 48), base(30, 30, 30), text(230, 230, 230), accent(42, 130, 218);
-  p.setColor(QPalette::Window, window);
-  p.setColor(QPalette::WindowText, text);
-  p.setColor(QPalette::Base, base);
-  p.setColor(QPalette::AlternateBase, window);
-  p.setColor(QPalette::ToolTipBase, window);
-  p.setColor(QPalette::ToolTipText, text);
-  p.setColor(QPalette::Text, text);
-  p.setColor(QPalette::Button, window);
-  p.setColor(QPalette::ButtonText, text);
-  p.setColor(QPalette::BrightText, Qt::red);
-  p.setColor(QPalette::Link, accent);
-  p.setColor(QPalette::Highlight, accent);
-  p.setColor(QPalette::HighlightedText, Qt::black);
-  p.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
-  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
-  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
-  App.setPalette(p);
+  Q_UNUSED(App);
+  ApplyStyle(true);
 }
 
 std::unique_ptr<QMainWindow> CreateMainWindow(QApplication& App, const std::string& BuiltInName) {
@@ -62,6 +43,7 @@ std::unique_ptr<QMainWindow> CreateMainWindow(QApplication& App, const std::stri
   label->setObjectName("versionLabel");
   layout->addWidget(label);
   window->setCentralWidget(central);
+  PrepareForm(window.get());
   return window;
 }
 

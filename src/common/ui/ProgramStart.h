@@ -9,12 +9,13 @@
 
 class QApplication;
 
-// Switches the application to the Fusion style with a dark palette.
+// Switches the application to the dark style (ApplyStyle(true)).
 void ApplyDarkPalette(QApplication& App);
 
 // A main window captioned BuiltInName, showing the version label (object
-// name "versionLabel"); applies the dark style when the command line or the
-// shared configuration asks for it. Expects the start-up sequence to have run.
+// name "versionLabel"), with the F11 field help; applies the dark style when
+// the command line or the shared configuration asks for it. Expects the
+// start-up sequence to have run.
 std::unique_ptr<QMainWindow> CreateMainWindow(QApplication& App, const std::string& BuiltInName);
 
 // The whole program: start-up sequence, main window, event loop.

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QScreen;
 class QTimer;
 
 enum TMsgDialogType {
@@ -36,10 +37,41 @@ public:
   // window, F11 or the close box); 0 without a window for an empty text.
   int Execute(QPoint APos, const QString& AHint, int Delay, TMsgDialogType DlgType,
               TMsgDlgBtn DefaultButton, TDefaultMonitor AMonitor);
+  // Builds the window for AHint (texts, buttons, size and place) without
+  // showing it; Execute runs it afterwards.
+  void Prepare(QPoint APos, const QString& AHint, int Delay, TMsgDialogType DlgType,
+               TMsgDlgBtn DefaultButton, TDefaultMonitor AMonitor);
   // The window closes itself, after TimerInterval() ms.
   bool RunTimer() const;
   int TimerInterval() const;
+  // The result of btClose, which Esc and the close box give too.
+  int CloseResult() const { return FCloseResult; }
+
+  void reject() override;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+private:
+  void SetButton(QPushButton* Button, const char* Caption, int Glyph, int Result);
+  void ApplyType(TMsgDialogType DlgType, TMsgDlgBtn DefaultButton);
+  void ApplySize(const QString& Text, TMsgDialogType DlgType, const QScreen* Screen);
+  void Place(QPoint APos, TDefaultMonitor AMonitor);
+
+  QLabel* imgIcon;
+  QLabel* stInfo;
+  QPushButton* btLeft;
+  QPushButton* btCenter;
+  QPushButton* btClose;
+  QTimer* Timer;
+  bool FRunTimer = false;
+  int FCloseResult = mrCancel;
 };
+
+// The message window being shown, null when there is none.
+TShowMsgDialog* ShownMessageWindow();
 
 int ShowMessageWindow(QPoint APos, const QString& AHint, int Delay, TDefaultMonitor AMonitor,
                       TMsgDlgBtn DefaultButton, TMsgDialogType DlgType);

@@ -1,0 +1,191 @@
+#include "MessageAnswer.h"
+#include "common/ProcessValues.h"
+#include "common/ui/FormHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// A small form with one control of every kind the field help knows.
+struct HelpForm {
+  QWidget Window;
+  QGroupBox* Group = new QGroupBox("&Overwrite", &Window);
+  QRadioButton* Radio = new QRadioButton("Always", Group);
+  QRadioButton* LooseRadio = new QRadioButton("Loose", &Window);
+  QLabel* NameLabel = new QLabel("&Name:", &Window);
+  QLineEdit* Name = new QLineEdit(&Window);
+  QLabel* PathLabel = new QLabel("&Path:", &Window);
+  QLineEdit* Path = new QLineEdit(&Window);
+  QLineEdit* Search = new QLineEdit(&Window);
+  QLineEdit* Plain = new QLineEdit(&Window);
+  QPlainTextEdit* Notes = new QPlainTextEdit(&Window);
+  QSpinBox* Count = new QSpinBox(&Window);
+  QCheckBox* Check = new QCheckBox("Keep", &Window);
+  QPushButton* Bare = new QPushButton("Go", &Window);
+
+  HelpForm() {
+    auto* layout = new QVBoxLayout(&Window);
+    for (QWidget* w : std::initializer_list<QWidget*>{Group, LooseRadio, NameLabel, Name, PathLabel, Path, Search, Plain,
+                                                      Notes, Count, Check, Bare})
+      layout->addWidget(w);
+    new QVBoxLayout(Group);
+    Group->layout()->addWidget(Radio);
+    Radio->setToolTip("radio hint");
+    LooseRadio->setToolTip("loose radio hint");
+    NameLabel->setBuddy(Name);
+    PathLabel->setBuddy(Path);
+    Path->setToolTip("Folder to restore into");
+    Path->setPlaceholderText("not used for labelled edits");
+    Search->setPlaceholderText("Text to look for");
+    Search->setToolTip("search hint");
+    Plain->setToolTip("plain hint");
+    Notes->setPlaceholderText("Notes placeholder");
+    Count->setToolTip("Number of seconds");
+    Check->setToolTip("Keep empty folders");
+  }
+};
+
+}  // namespace
+
+TEST(FieldHelp, TextDependsOnTheKindOfControl) {
+  HelpForm f;
+  struct Case {
+    const char* Name;
+    QWidget* Control;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {"radio button in a group: the group's title", f.Radio, "Overwrite"},
+      {"radio button outside a group: its hint", f.LooseRadio, "loose radio hint"},
+      {"labelled edit without hint: the label", f.Name, "Name:"},
+      {"labelled edit with hint: the hint", f.Path, "Folder to restore into"},
+      {"edit with placeholder: the placeholder", f.Search, "Text to look for"},
+      {"edit without placeholder: the hint", f.Plain, "plain hint"},
+      {"text area: its placeholder", f.Notes, "Notes placeholder"},
+      {"number field: its hint", f.Count, "Number of seconds"},
+      {"inner line of a number field: the field's hint", f.Count->findChild<QLineEdit*>(), "Number of seconds"},
+      {"other control: its hint", f.Check, "Keep empty folders"},
+      {"control without hint", f.Bare, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NE(c.Control, nullptr);
+    EXPECT_EQ(FieldHelpText(c.Control).toStdString(), c.Expected);
+  }
+  EXPECT_TRUE(FieldHelpText(nullptr).isEmpty());
+}
+
+TEST(FieldHelp, F11ShowsTheFocusedControlsHelpOnlyInPreparedWindows) {
+  HelpForm f;
+  PrepareForm(&f.Window);
+  PrepareForm(&f.Window);  // twice must not show the help twice
+  f.Window.show();
+  f.Name->setFocus();
+  int shown = 0;
+  {
+    MessageAnswer answer([&](TShowMsgDialog* d) {
+      ++shown;
+      EXPECT_EQ(d->findChild<QLabel*>("stInfo")->text(), "Name:");
+      EXPECT_TRUE(d->RunTimer());
+      EXPECT_TRUE(d->findChild<QPushButton*>("btClose")->isHidden());
+      QTest::keyClick(d->findChild<QLabel*>("stInfo"), Qt::Key_F11);
+    });
+    QTest::keyClick(f.Name, Qt::Key_F11);
+    EXPECT_TRUE(answer.Answered());
+  }
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ShownMessageWindow(), nullptr);
+
+  // No help text: no window. Another window without PrepareForm: no help.
+  HelpForm other;
+  other.Window.show();
+  other.Name->setFocus();
+  f.Bare->setFocus();
+  MessageAnswer none([](TShowMsgDialog* d) { d->reject(); });
+  QTest::keyClick(f.Bare, Qt::Key_F11);
+  QTest::keyClick(other.Name, Qt::Key_F11);
+  EXPECT_FALSE(none.Answered());
+}
+
+TEST(FieldHelp, ScreenReaderMakesStaticTextsAndReadOnlyFieldsTabStops) {
+  const bool saved = ScreenReaderActive;
+  const auto build = [](QWidget& w) {
+    new QLabel("Static", &w);
+    auto* ro = new QLineEdit(&w);
+    ro->setObjectName("readOnly");
+    ro->setReadOnly(true);
+    ro->setFocusPolicy(Qt::NoFocus);
+    auto* rw = new QLineEdit(&w);
+    rw->setObjectName("editable");
+    rw->setFocusPolicy(Qt::ClickFocus);
+    auto* text = new QTextEdit(&w);
+    text->setReadOnly(true);
+    text->setFocusPolicy(Qt::NoFocus);
+    auto* inner = new QWidget(&w);
+    new QLabel("Nested", inner);
+  };
+  const auto tabStop = [](const QWidget* c) { return (c->focusPolicy() & Qt::TabFocus) != 0; };
+
+  ScreenReaderActive = false;
+  if (!ScreenReaderIsActive()) {
+    QWidget plain;
+    build(plain);
+    PrepareForm(&plain);
+    for (QLabel* l : plain.findChildren<QLabel*>()) EXPECT_FALSE(tabStop(l));
+    EXPECT_FALSE(tabStop(plain.findChild<QLineEdit*>("readOnly")));
+  }
+
+  ScreenReaderActive = true;
+  EXPECT_TRUE(ScreenReaderIsActive());
+  QWidget reader;
+  build(reader);
+  PrepareForm(&reader);
+  ASSERT_EQ(reader.findChildren<QLabel*>().size(), 2);
+  for (QLabel* l : reader.findChildren<QLabel*>()) EXPECT_TRUE(tabStop(l)) << l->text().toStdString();
+  EXPECT_TRUE(tabStop(reader.findChild<QLineEdit*>("readOnly")));
+  EXPECT_TRUE(tabStop(reader.findChild<QTextEdit*>()));
+  // Editable fields keep what their window chose.
+  EXPECT_EQ(reader.findChild<QLineEdit*>("editable")->focusPolicy(), Qt::ClickFocus);
+  ScreenReaderActive = saved;
+}
+
+TEST(Style, DarkAndBackToTheLightStyleOfTheStart) {
+  ApplyStyle(false);
+  const QString lightName = QApplication::style()->name();
+  const QPalette light = QApplication::palette();
+  EXPECT_FALSE(DarkStyleActive());
+  EXPECT_EQ(StyleColor(QPalette::Base, Qt::magenta), QColor(Qt::magenta));
+  EXPECT_EQ(StyleFontColor(QPalette::Base, Qt::magenta), QColor(Qt::magenta));
+
+  ApplyStyle(true);
+  EXPECT_TRUE(DarkStyleActive());
+  EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+  const QPalette dark = QApplication::palette();
+  EXPECT_LT(dark.color(QPalette::Window).lightness(), 100);
+  EXPECT_GT(dark.color(QPalette::WindowText).lightness(), 150);
+  EXPECT_EQ(StyleColor(QPalette::Base, Qt::magenta), dark.color(QPalette::Base));
+  EXPECT_EQ(StyleFontColor(QPalette::Base, Qt::magenta), dark.color(QPalette::Text));
+  EXPECT_EQ(StyleFontColor(QPalette::Highlight, Qt::magenta), dark.color(QPalette::HighlightedText));
+  ApplyStyle(true);  // already dark: unchanged
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), dark.color(QPalette::Window));
+
+  ApplyStyle(false);
+  EXPECT_FALSE(DarkStyleActive());
+  EXPECT_EQ(QApplication::style()->name(), lightName);
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), light.color(QPalette::Window));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Text), light.color(QPalette::Text));
+}

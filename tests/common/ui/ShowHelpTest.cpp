@@ -1,0 +1,96 @@
+#include "MessageAnswer.h"
+#include "common/HelpFile.h"
+#include "common/ProcessValues.h"
+#include "common/ui/ShowHelp.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+// ProgramDir points at a folder with help pages; the opener records URLs.
+class ShowHelpTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FSavedProgramDir = ProgramDir;
+    ProgramDir = FDir.Path() + "/";
+    std::filesystem::create_directories(FDir / "help");
+    for (const char* page : {"ave-help.html", "av-restore.html"}) std::ofstream(FDir / ("help/" + std::string(page))) << "<html></html>";
+    SetHelpUrlOpener([this](const QUrl& url) {
+      FOpened.push_back(url);
+      return FOpenerSucceeds;
+    });
+  }
+  void TearDown() override {
+    SetHelpUrlOpener({});
+    ProgramDir = FSavedProgramDir;
+  }
+  // The error text shown, empty when no message appeared.
+  QString ShowAndCatchError(const std::string& topic) {
+    QString error;
+    MessageAnswer answer([&](TShowMsgDialog* d) {
+      EXPECT_EQ(d->windowTitle(), "Error");
+      error = d->findChild<QLabel*>("stInfo")->text();
+      d->reject();
+    });
+    ShowHelp(topic);
+    return error;
+  }
+
+  ScopedTempDir FDir;
+  std::string FSavedProgramDir;
+  std::vector<QUrl> FOpened;
+  bool FOpenerSucceeds = true;
+};
+
+}  // namespace
+
+TEST_F(ShowHelpTest, OpensTheTopicPageAtItsAnchor) {
+  EXPECT_TRUE(ShowAndCatchError("av-restore.html#zip").isEmpty());
+  ASSERT_EQ(FOpened.size(), 1u);
+  EXPECT_TRUE(FOpened[0].isLocalFile());
+  EXPECT_EQ(FOpened[0].toLocalFile().toStdString(), FDir / "help/av-restore.html");
+  EXPECT_EQ(FOpened[0].fragment(), "zip");
+
+  EXPECT_TRUE(ShowAndCatchError("").isEmpty());
+  ASSERT_EQ(FOpened.size(), 2u);
+  EXPECT_EQ(FOpened[1].toLocalFile().toStdString(), FDir / "help/ave-help.html");
+}
+
+TEST_F(ShowHelpTest, MissingPageOrFailingBrowserReportsNoHelp) {
+  EXPECT_EQ(ShowAndCatchError("av-sched.html#tasks").toStdString(), "Help is not available on this system!");
+  EXPECT_TRUE(FOpened.empty());
+
+  FOpenerSucceeds = false;
+  EXPECT_EQ(ShowAndCatchError("av-restore.html").toStdString(), "Help is not available on this system!");
+  EXPECT_EQ(FOpened.size(), 1u);
+}
+
+// The pages shipped in help/ hold every topic and anchor the tools open.
+TEST(HelpPages, EveryTopicTheToolsOpenExists) {
+  const std::string saved = ProgramDir;
+  ProgramDir = std::string(AV_SOURCE_DIR) + "/";
+  for (const char* topic : {"", "av-restore.html#avrest", "av-restore.html#zip", "av-starter.html", "av-planer.html",
+                            "av-dlink.html", "av-sched.html", "av-sched.html#tasks"}) {
+    SCOPED_TRACE(topic);
+    const std::string url = HelpTopicUrl(topic);
+    ASSERT_FALSE(url.empty());
+    const std::string t = topic;
+    const size_t hash = t.find('#');
+    if (hash == std::string::npos) continue;
+    std::ifstream in(std::string(AV_SOURCE_DIR) + "/help/" + t.substr(0, hash));
+    std::stringstream page;
+    page << in.rdbuf();
+    EXPECT_NE(page.str().find("id=\"" + t.substr(hash + 1) + "\""), std::string::npos);
+  }
+  ProgramDir = saved;
+}
