@@ -285,10 +285,16 @@ bool TZipPage::TPrivate::Load() {
   Tree->Clear();
   UpdateCount();
 
-  Status.ShowStatus(StatusPos(), Q(TrRestore("Scanning zip archive")), 10, true, QString());
+  // The status window comes with the scan, after the password question
+  // of encrypted names.
+  bool shown = false;
   QElapsedTimer ticker;
   // Window events at most every 50 ms, so Cancel is seen without slowing the scan.
-  auto pump = [&ticker] {
+  auto pump = [&] {
+    if (!shown) {
+      Status.ShowStatus(StatusPos(), Q(TrRestore("Scanning zip archive")), 10, true, QString());
+      shown = true;
+    }
     if (ticker.isValid() && ticker.elapsed() < 50) return;
     QCoreApplication::processEvents();
     ticker.start();
@@ -299,12 +305,12 @@ bool TZipPage::TPrivate::Load() {
     return Status.Stopped();
   };
   cb.Status = [&](const std::string& Text) {
-    Status.SetStatus(QString::fromStdString(Text));
     pump();
+    Status.SetStatus(QString::fromStdString(Text));
   };
   cb.Counter = [&](size_t Found) {
-    Status.SetInfo(Q(TrRestore("Found: ")) + QString::fromStdString(FileCountText(Found)));
     pump();
+    Status.SetInfo(Q(TrRestore("Found: ")) + QString::fromStdString(FileCountText(Found)));
   };
   TZipLoadSettings settings;
   settings.Archive = name.toStdString();
@@ -313,7 +319,7 @@ bool TZipPage::TPrivate::Load() {
   TSecretBytes password;
   TZipLoadResult r = LoadZipArchives(
       settings, password, [this](const TPasswordRequest& Request) { return Query.Password(Request); }, cb, List);
-  if (r.Status == zlLoaded) {
+  if (r.Status == zlLoaded && shown) {
     pump();
     if (Status.Stopped()) {
       r.Status = zlStopped;
@@ -321,7 +327,7 @@ bool TZipPage::TPrivate::Load() {
       List.Clear();
     }
   }
-  Status.HideStatus();
+  if (shown) Status.HideStatus();
   Engine.ZipArchivesLoaded(password, r.KeyMode);
 
   const bool ok = r.Status == zlLoaded;
