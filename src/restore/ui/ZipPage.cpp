@@ -157,6 +157,7 @@ void TZipPage::TPrivate::Build() {
   cbArchive->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   laArchive->setBuddy(cbArchive);
   btSelectArchive = Button("btSelectArchive", QStringLiteral("..."), Q(TrRestore("Select zip archive for restore")));
+  btSelectArchive->setFixedWidth(btSelectArchive->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
   btReload = Button("btReload", QString(), Q(TrRestore("Reload zip archive(s)")));
   btReload->setIcon(q->style()->standardIcon(QStyle::SP_BrowserReload));
   archiveRow->addWidget(laArchive);
@@ -201,6 +202,8 @@ void TZipPage::TPrivate::Build() {
   lvZipFiles->header()->setSortIndicator(zcName, Qt::AscendingOrder);
   lvZipFiles->header()->setStretchLastSection(false);
   lvZipFiles->header()->setSectionResizeMode(zcName, QHeaderView::Stretch);
+  lvZipFiles->header()->setSectionResizeMode(zcDate, QHeaderView::ResizeToContents);
+  lvZipFiles->header()->setSectionResizeMode(zcSize, QHeaderView::ResizeToContents);
   Splitter->addWidget(tvZipDirs);
   Splitter->addWidget(lvZipFiles);
   Splitter->setStretchFactor(0, 1);
