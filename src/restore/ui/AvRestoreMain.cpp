@@ -112,6 +112,7 @@ void TAvRestoreMain::BuildWindow() {
   rbOnlyOlder = Named(new QRadioButton(T("Only older"), gbOverwrite), "rbOnlyOlder");
   btTimeCompare = Named(new QPushButton(gbOverwrite), "btTimeCompare", T("Settings for file comparison by timestamp"));
   btTimeCompare->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  btTimeCompare->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   rbAlways = Named(new QRadioButton(T("Always"), gbOverwrite), "rbAlways");
   rbNever = Named(new QRadioButton(T("Never"), gbOverwrite), "rbNever");
   rbNever->setChecked(true);
@@ -218,9 +219,6 @@ void TAvRestoreMain::BuildWindow() {
   connect(FDirPage, &TDirectoryPage::OpenFileRequested, this, &TAvRestoreMain::OpenFileClicked);
   connect(FDirPage->btFilter, &QPushButton::clicked, this, &TAvRestoreMain::FilterClicked);
   connect(FDirPage->btPreview, &QPushButton::clicked, this, &TAvRestoreMain::PreviewClicked);
-  connect(FZipPage, &TZipPage::SelectionChanged, this, [this](const QString& line) {
-    if (!FRunning) laCount->setText(line);
-  });
   FZipPage->SetTargetProvider([this] { return cbTarget->currentText(); });
 
   FFilterDialog = new TFilterDialog(this);

@@ -81,6 +81,8 @@ TDirectoryPage::TDirectoryPage(QWidget* Parent) : QWidget(Parent) {
   lvFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvFiles->header()->setStretchLastSection(false);
   lvFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  lvFiles->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  lvFiles->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   split->setStretchFactor(0, 2);
   split->setStretchFactor(1, 3);
   layout->addWidget(split, 1);
@@ -290,7 +292,6 @@ void TDirectoryPage::UpdateModeControls() {
   const int mode = Mode();
   pcModes->setCurrentIndex(mode);
   pnFilter->setVisible(mode != rmSelectedFiles);
-  FShownMode = mode;
 }
 
 int TDirectoryPage::BakMode() const {

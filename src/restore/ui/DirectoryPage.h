@@ -91,7 +91,6 @@ private:
   TFolderTreeModel* FTree;
   TFolderFilesModel* FFiles;
   bool FZipAsFolders = true;
-  int FShownMode = 1;
 };
 
 // Day numbers (days since 1899-12-30) of the date pickers.

@@ -105,6 +105,16 @@ TEST_F(MainWindowFixture, HelpTopicFollowsThePageAndInfoNamesTheProgram) {
   Click("btInfo");
   ASSERT_EQ(answers.Seen.size(), 1);
   EXPECT_TRUE(answers.Seen[0].contains("AvRestore")) << answers.Seen[0].toStdString();
+
+  // F11 shows the hint of the focused control.
+  answers.Ok();
+  QComboBox* target = Find<QComboBox>("cbTarget");
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  target->setFocus();
+  QTest::keyClick(target, Qt::Key_F11);
+  ASSERT_TRUE(WaitFor([&] { return answers.Pending() == 0; }, 3000));
+  EXPECT_TRUE(answers.Seen[1].contains("Destination directory")) << answers.Seen[1].toStdString();
 }
 
 TEST_F(MainWindowFixture, SelectAllNoneAndRefreshOnTheFileList) {

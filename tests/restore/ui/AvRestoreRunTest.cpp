@@ -285,3 +285,64 @@ TEST_F(MainWindowFixture, NothingSelectedAndMissingSourceAreReported) {
   EXPECT_TRUE(answers.Seen[1].contains("Directory \"" + QString::fromStdString(src) + "/missing\" not found!"));
   EXPECT_TRUE(Find<QPushButton>("btZipMode")->isEnabled());
 }
+
+TEST_F(MainWindowFixture, FailuresEndInTheErrorListDialog) {
+  WriteFileBytes(src + "/good.txt", "good");
+  WriteFileBytes(src + "/bad.txt.gz", "this is no gzip file");
+  Open();
+  ChooseSource(src);
+  ChooseTarget(dst);
+  Click("rbWholeDir");
+  Find<QCheckBox>("cbUnpackGz")->setChecked(true);
+  TModalAnswers answers;
+  answers.Yes();  // create the destination
+  QString title;
+  answers.Expect([&](QWidget* d) {
+    title = d->windowTitle();
+    ClickOrDone(d, {"OK"}, 1);
+  });
+  Click("btRestore");
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(answers.Seen.size(), 2);
+  EXPECT_EQ(answers.Classes[1], "TDetailInfoDialog");
+  EXPECT_EQ(title, w->windowTitle());
+  EXPECT_TRUE(answers.Seen[1].contains("1 files copied - 1 errors")) << answers.Seen[1].toStdString();
+  EXPECT_TRUE(answers.Seen[1].contains("Error restoring file: " + QString::fromStdString(src) + "/bad.txt.gz"))
+      << answers.Seen[1].toStdString();
+  EXPECT_EQ(ReadFileBytes(dst + "/good.txt"), "good");
+  EXPECT_EQ(Log().back(), "1 of 2 files restored (1 error)");
+}
+
+TEST_F(MainWindowFixture, OpenSelectedFileRestoresIntoThePrivateFolderAndOpensIt) {
+  TGzFixtureOptions gz;
+  gz.HasName = true;
+  gz.Name = "note.txt";
+  WriteGzFile(src + "/note.txt.gz", "a note", gz);
+  Open();
+  std::vector<QString> opened;
+  w->Query().SetFileOpener([&](const QString& path) {
+    opened.push_back(path);
+    return true;
+  });
+  ChooseSource(src);
+  Click("rbSelected");
+  Find<QCheckBox>("cbUnpackGz")->setChecked(true);
+  QTreeView* files = Find<QTreeView>("lvFiles");
+  files->setCurrentIndex(files->model()->index(0, 0));
+  // A double click on the entry opens it, like the button.
+  TModalAnswers answers;
+  const QPoint at = files->visualRect(files->currentIndex()).center();
+  // The press of the first click is what the view's double click needs.
+  QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(WaitFor([&] { return !opened.empty() && !w->Running(); })) << answers.Seen.join("|").toStdString();
+  ASSERT_EQ(opened.size(), 1u);
+  const std::string path = opened[0].toStdString();
+  EXPECT_EQ(path, w->Engine().AvTempDir() + "/note.txt");
+  EXPECT_EQ(ReadFileBytes(path), "a note");
+  // Nothing went to the destination, and closing empties the private folder.
+  EXPECT_FALSE(PathExists(dst));
+  w->close();
+  EXPECT_FALSE(PathExists(path));
+  EXPECT_TRUE(PathExists(w->Engine().AvTempDir()));
+}

@@ -5,6 +5,7 @@
 #include "restore/RestoreEngine.h"
 #include "restore/ui/AvRestoreMain.h"
 #include "restore/ui/DirectoryPage.h"
+#include "restore/ui/GuiRestoreQuery.h"
 #include "support/FixtureFiles.h"
 #include "support/TestEnv.h"
 
