@@ -9,6 +9,7 @@
 #include "common/ProductHelpers.h"
 #include "common/TextFilter.h"
 #include "common/VersionInfo.h"
+#include "common/ui/ShowMemo.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/StatusWindow.h"
 #include "common/ui/WindowPlacement.h"
@@ -58,6 +59,8 @@ void TAvRestoreMain::LoadSettings(const std::vector<std::string>& Args) {
   FLogName = ChangeFileExt(FIniName, ".log");
   const TRestoreSettings s = LoadRestoreSettings(FIniName);
   FMainSettings = ReadMainProgramSettings(MainProgramIniName());
+  // The log viewer keeps its window settings in this program's file.
+  LoadPrinterSettings(FIniName, std::string(), FMainSettings.Printer);
 
   if (s.Width && s.Height && (!s.PixelsPerInch || *s.PixelsPerInch == logicalDpiY())) resize(*s.Width, *s.Height);
   if (s.Left && s.Top) {

@@ -39,6 +39,9 @@ TGuiRestoreQuery::TGuiRestoreQuery(QWidget* Window, TStatusWindow& Status)
 TGuiRestoreQuery::~TGuiRestoreQuery() { Shutdown(); }
 
 void TGuiRestoreQuery::Shutdown() {
+  // Scans polling the status window end as well.
+  FStatusStopped.store(true);
+  FClosed.store(true);
   std::lock_guard<std::mutex> lock(FLock);
   FShutdown = true;
   for (const auto& p : FWaiting) {
@@ -288,7 +291,7 @@ void TGuiRestoreQuery::StatusInfo(const std::string& text) {
 
 bool TGuiRestoreQuery::StatusStopped() {
   if (OnGuiThread()) PollStatusWindow();
-  return FStatusStopped.load() || FUnattended.load();
+  return FStatusStopped.load() || FUnattended.load() || FClosed.load();
 }
 
 void TGuiRestoreQuery::StatusClose() {

@@ -102,6 +102,7 @@ private:
 
   std::atomic<bool> FUnattended{false};
   std::atomic<bool> FStatusStopped{false};
+  std::atomic<bool> FClosed{false};  // Shutdown was called
 
   std::mutex FLock;  // everything below
   bool FShutdown = false;

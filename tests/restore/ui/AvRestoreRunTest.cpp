@@ -4,6 +4,7 @@
 #include "support/EncFixture.h"
 #include "support/GzFixture.h"
 
+#include <QDateEdit>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -345,4 +346,32 @@ TEST_F(MainWindowFixture, OpenSelectedFileRestoresIntoThePrivateFolderAndOpensIt
   w->close();
   EXPECT_FALSE(PathExists(path));
   EXPECT_TRUE(PathExists(w->Engine().AvTempDir()));
+}
+
+TEST_F(MainWindowFixture, ScheduleRestoreTakesTheDateAndTheMaskFromThePage) {
+  for (const char* run : {"BD1", "BD2", "XX3"}) ::mkdir((src + "/" + run).c_str(), 0755);
+  WriteFileBytes(src + "/BD1/a.txt", "1 May");
+  WriteFileBytes(src + "/BD2/a.txt", "3 May");
+  WriteFileBytes(src + "/XX3/a.txt", "2 May, other run");
+  const QDateTime may1(QDate(2024, 5, 1), QTime(12, 0)), may2(QDate(2024, 5, 2), QTime(12, 0)),
+      may3(QDate(2024, 5, 3), QTime(12, 0));
+  SetMTime(src + "/BD1/a.txt", may1.toSecsSinceEpoch());
+  SetMTime(src + "/BD2/a.txt", may3.toSecsSinceEpoch());
+  SetMTime(src + "/XX3/a.txt", may2.toSecsSinceEpoch());
+  Open();
+  ChooseSource(src);
+  ChooseTarget(dst);
+  Click("rbSchedule");
+  Find<QDateEdit>("dtpRest")->setDate(QDate(2024, 5, 2));
+  Find<QLineEdit>("edDirFilter")->setText("BD*");
+  TModalAnswers answers;
+  answers.Yes();  // create the destination
+  answers.Yes();  // start
+  answers.Ok();
+  Click("btRestore");
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(answers.Seen.size(), 3) << answers.Seen.join("|").toStdString();
+  EXPECT_TRUE(answers.Seen[1].contains("1 file found - start restore?")) << answers.Seen[1].toStdString();
+  EXPECT_TRUE(answers.Seen[2].contains("1 of 1 files restored")) << answers.Seen[2].toStdString();
+  EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), "1 May");
 }

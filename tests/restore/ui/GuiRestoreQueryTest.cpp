@@ -174,3 +174,27 @@ TEST(PasswordDialog, ResultsAndTheFieldIsClearedAfterwards) {
   EXPECT_TRUE(dialog.findChild<QLineEdit*>("edPassword")->text().isEmpty());
   EXPECT_EQ(dialog.findChild<QLineEdit*>("edPassword")->echoMode(), QLineEdit::Password);
 }
+
+TEST_F(QueryFixture, CancelInTheStatusWindowReachesTheScanningDriver) {
+  std::atomic<bool> stopped{false}, done{false};
+  std::thread driver([&] {
+    query.StatusShow("Scanning directories", "/backup", true);
+    for (int i = 0; i < 2000 && !query.StatusStopped(); ++i) {
+      query.StatusText("/backup/dir" + std::to_string(i));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    stopped = query.StatusStopped();
+    query.StatusClose();
+    done = true;
+  });
+  ASSERT_TRUE(WaitFor([&] { return status.isVisible(); }, 5000));
+  EXPECT_EQ(status.windowTitle(), "Scanning directories");
+  QPushButton* cancel = status.findChild<QPushButton*>("btCancel");
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  ASSERT_TRUE(WaitFor([&] { return done.load(); }, 5000));
+  driver.join();
+  EXPECT_TRUE(stopped.load());
+  QTest::qWait(20);
+  EXPECT_FALSE(status.isVisible());
+}
