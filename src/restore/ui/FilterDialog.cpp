@@ -118,11 +118,18 @@ void TFilterDialog::LoadFromIni(const std::string& IniName, const std::string& I
   ReadHistory(ini, FSection, HistoryPrefix, false, HistoryCount, cbFilter);
 }
 
-void TFilterDialog::SaveToIni() {
-  if (FIniName.empty() || FSection.empty()) return;
+bool TFilterDialog::SaveToIni() {
+  if (FIniName.empty() || FSection.empty()) return true;
   TMemIniFile ini(FIniName);  // keeps the encoding and the other sections
   WriteHistory(ini, FSection, HistoryPrefix, false, HistoryCount, cbFilter, true);
-  ini.UpdateFile();
+  try {
+    ini.UpdateFile();
+  } catch (const EIniWriteError& e) {
+    // Called while the window closes: report here rather than unwind through Qt.
+    ShowErrorText(QString::fromStdString(e.what()));
+    return false;
+  }
+  return true;
 }
 
 bool TFilterDialog::Execute(QPoint Pos, const QString& Titel, const QString& Desc, bool ShowRegular,

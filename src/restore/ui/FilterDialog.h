@@ -27,8 +27,9 @@ public:
   // Remembers the INI file and section of the history and loads it.
   void LoadFromIni(const std::string& IniName, const std::string& IniSection);
   // Writes the history back (when the window closes); nothing without a
-  // history place. Throws EIniWriteError when the file cannot be written.
-  void SaveToIni();
+  // history place. A file that cannot be written shows its error message
+  // and gives false.
+  bool SaveToIni();
   // True with OK: Filter holds the new mode and text. Cancel never changes it.
   // Pos: top-left on the screen; a negative coordinate centres the dialog on
   // the main window.

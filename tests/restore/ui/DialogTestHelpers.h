@@ -1,6 +1,8 @@
 #pragma once
-// Driving modal dialogs from a test: a step runs from the event loop once a
-// modal window (other than the one given) is active.
+// Driving the dialogs from a test: widgets by name, clicks, and what a
+// message window shows. Modal dialogs are answered with WhenModal.
+#include "support/ui/WhenModal.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,26 +12,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
-
-#include <functional>
-
-// Runs Step with the active modal window once there is one other than
-// Below. When none appears, the test fails and the topmost modal window is
-// closed so the run does not hang.
-inline void OnModal(std::function<void(QWidget*)> Step, QWidget* Below = nullptr, int Tries = 300) {
-  QTimer::singleShot(10, [Step, Below, Tries] {
-    QWidget* w = QApplication::activeModalWidget();
-    if (w && w != Below) {
-      Step(w);
-    } else if (Tries > 0) {
-      OnModal(Step, Below, Tries - 1);
-    } else {
-      ADD_FAILURE() << "no modal window appeared";
-      if (w) w->close();
-    }
-  });
-}
 
 // Every text a message window shows.
 inline QString ShownTexts(const QWidget* Window) {

@@ -41,13 +41,9 @@ struct PreviewFixture : ::testing::Test {
   TShowFilePreview Dialog;
 
   void Open(const TRestorePreview& Preview, std::function<void(QWidget*)> Script) {
-    OnModal([this, Script](QWidget* w) {
+    WhenModal([this, Script](QWidget* w) {
       EXPECT_EQ(w, &Dialog);
       Script(w);
-      if (Dialog.isVisible()) {
-        ADD_FAILURE() << "the script left the dialog open";
-        Dialog.reject();
-      }
     });
     Dialog.Execute(Preview);
   }
@@ -164,7 +160,7 @@ TEST_F(PreviewFixture, FindVisitsEveryShownMatchThenSaysNoMore) {
     found << Cell(w, SelectedRow(w), 0);
     Click(w, "btnFindNext");
     found << Cell(w, SelectedRow(w), 0);
-    OnModal([&](QWidget* msg) {
+    WhenModal([&](QWidget* msg) {
       message = ShownTexts(msg);
       CloseWindow(msg);
     }, w);

@@ -26,13 +26,9 @@ struct FilterFixture : ::testing::Test {
   }
   // Opens the dialog; Script runs while it is shown and must close it.
   bool Open(std::function<void(QWidget*)> Script, bool ShowRegular = true) {
-    OnModal([this, Script](QWidget* w) {
+    WhenModal([this, Script](QWidget* w) {
       EXPECT_EQ(w, &Dialog);
       Script(w);
-      if (Dialog.isVisible()) {
-        ADD_FAILURE() << "the script left the dialog open";
-        Dialog.reject();
-      }
     });
     return Dialog.Execute(QPoint(-1, -1), "File filter", "Restore files", ShowRegular, true, Filter);
   }
@@ -175,6 +171,17 @@ TEST_F(FilterFixture, MasksAreStoredCompletedAndTheHistoryIsKept) {
   ASSERT_NE(cb, nullptr);
   EXPECT_EQ(cb->itemText(0), "data.*|*.txt");
   EXPECT_EQ(cb->count(), 15);
+
+  // A file that cannot be written is reported, not thrown at the closing window.
+  WriteFileBytes(dir / "plain", "x");
+  again.LoadFromIni(dir / "plain/AvRestore.ini", "FileFilter");
+  QString message;
+  WhenModal([&](QWidget* msg) {
+    message = ShownTexts(msg);
+    CloseWindow(msg);
+  });
+  EXPECT_FALSE(again.SaveToIni());
+  EXPECT_TRUE(message.contains("plain/AvRestore.ini")) << message.toStdString();
 }
 
 TEST_F(FilterFixture, InvalidTextKeepsTheDialogOpenAndCancelKeepsTheFilter) {
@@ -193,7 +200,7 @@ TEST_F(FilterFixture, InvalidTextKeepsTheDialogOpenAndCancelKeepsTheFilter) {
       Click(w, "IncMaskBtn");
       if (c.Regular != Checked("RegExpCB")) Click(w, "RegExpCB");
       SetText(c.Text);
-      OnModal([&](QWidget* msg) {
+      WhenModal([&](QWidget* msg) {
         message = ShownTexts(msg);
         CloseWindow(msg);
       }, w);
@@ -214,23 +221,25 @@ TEST_F(FilterFixture, InvalidTextKeepsTheDialogOpenAndCancelKeepsTheFilter) {
 TEST_F(FilterFixture, EditExpressionsEditsOneMaskPerLine) {
   SetFilter(fmInclude, false, "+*.doc|*.txt");
   QStringList shown;
-  QString title;
+  QString title, desc;
   ASSERT_TRUE(Open([&](QWidget* w) {
-    OnModal([&](QWidget* editor) {
+    WhenModal([&](QWidget* editor) {
       title = editor->windowTitle();
-      auto* view = editor->findChild<QAbstractItemView*>();
+      desc = Child<QLabel>(editor, "lbDescriptor")->text();
+      auto* view = Child<QAbstractItemView>(editor, "lbItems");
       ASSERT_NE(view, nullptr);
       QAbstractItemModel* m = view->model();
       for (int r = 0; r < m->rowCount(); ++r) shown << m->index(r, 0).data().toString();
       m->setData(m->index(1, 0), "*.pdf");
-      qobject_cast<QDialog*>(editor)->accept();
+      Click(editor, "btOK");
     }, w);
     Click(w, "btnEditMask");
-    EXPECT_EQ(Text(), "+*.doc|*.pdf");
+    EXPECT_EQ(Text(), "+*.doc|*.pdf");  // AND kept
     Click(w, "OKBtn");
   }));
   EXPECT_EQ(shown, QStringList({"*.doc", "*.txt"}));
-  EXPECT_TRUE(title.startsWith("File filter:"));
+  EXPECT_EQ(title, "File filter:");
+  EXPECT_EQ(desc, "Filter expressions:");
   EXPECT_EQ(Filter.Filter(), "+*.doc|*.pdf");
 }
 

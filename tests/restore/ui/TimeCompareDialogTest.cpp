@@ -11,13 +11,9 @@
 namespace {
 // Opens the dialog with Diff and Dst; Script runs while it is shown.
 bool Open(TTimeCompareDialog& Dialog, QPoint Pos, int& Diff, bool& Dst, std::function<void(QWidget*)> Script) {
-  OnModal([&Dialog, Script](QWidget* w) {
+  WhenModal([&Dialog, Script](QWidget* w) {
     EXPECT_EQ(w, &Dialog);
     Script(w);
-    if (Dialog.isVisible()) {
-      ADD_FAILURE() << "the script left the dialog open";
-      Dialog.reject();
-    }
   });
   return Dialog.Execute(Pos, Diff, Dst);
 }
@@ -111,7 +107,7 @@ TEST(TimeCompareDialog, F11ShowsTheFieldHint) {
   Open(dialog, QPoint(-1, -1), diff, dst, [&](QWidget* w) {
     auto* edit = Child<TRangeEdit>(w, "reTimeDiff");
     edit->setFocus();
-    OnModal([&](QWidget* msg) {
+    WhenModal([&](QWidget* msg) {
       help = ShownTexts(msg);
       CloseWindow(msg);
     }, w);
