@@ -14,7 +14,8 @@ bool InputString(QPoint Pos, const QString& Title, const QString& Desc, QString&
 
 // "Select item from list" (TSelectFromListDialog) as a list editor: add,
 // change, remove, remove all, default (Defaults), move up/down. True with
-// OK; Items holds the edited list. Selected: the selected row on OK.
+// OK; Items holds the edited list. Selected: the row selected at first
+// (the first when out of range) and, on OK, the selected row (-1: none).
 bool EditItemList(QPoint Pos, const QString& Title, const QString& Desc, QStringList& Items,
                   const QStringList& Defaults, int* Selected = nullptr);
 

@@ -2,13 +2,14 @@
 // The status window of long scans (caption "Status"): a status line, an
 // info line, a bar (moving or a value) and an optional "Cancel" button.
 // Non-modal; lives as long as its main window; closing it hides it.
+// Widgets: lbStatus, lbInfo, pbStatus (a TMovingBar), btCancel.
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
+class TMovingBar;
 
 class TStatusWindow : public QWidget {
   Q_OBJECT
@@ -24,6 +25,15 @@ public:
   bool Stopped() const { return FStopped; }
   void HideStatus();
 
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
 private:
+  void SetLine(QLabel* Label, const QString& Text);
+
   bool FStopped = false;
+  QLabel* FStatus = nullptr;
+  QLabel* FInfo = nullptr;
+  TMovingBar* FBar = nullptr;
+  QPushButton* FCancel = nullptr;
 };

@@ -1,0 +1,71 @@
+#include "common/ui/HistoryCombo.h"
+
+#include "common/IniFileUtils.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QVariant>
+
+#include <vector>
+
+namespace {
+// Both styles are an editable combo box; with one item or none the drop-down
+// button is hidden, so it looks and acts like a plain edit. The property
+// "dropDown" tells which style is active.
+constexpr const char* DropDownProperty = "dropDown";
+constexpr const char* BaseSheetProperty = "historyBaseStyleSheet";
+// Drawn like an edit field in the colours of the active palette.
+const QString PlainSheet = QStringLiteral(
+    "QComboBox { border: 1px solid palette(mid); border-radius: 2px; padding: 1px 2px;"
+    " background: palette(base); color: palette(text); }"
+    " QComboBox::drop-down { width: 0px; border: none; } QComboBox::down-arrow { image: none; }");
+
+void ApplyStyleRule(QComboBox* Combo) {
+  const bool dropDown = Combo->count() > 1;
+  Combo->setEditable(true);
+  Combo->setInsertPolicy(QComboBox::NoInsert);  // the history is kept by AddToHistory alone
+  if (!Combo->property(BaseSheetProperty).isValid()) Combo->setProperty(BaseSheetProperty, Combo->styleSheet());
+  const QString base = Combo->property(BaseSheetProperty).toString();
+  Combo->setStyleSheet(dropDown ? base : base + u' ' + PlainSheet);
+  Combo->setProperty(DropDownProperty, dropDown);
+}
+
+int EffectiveCount(const QComboBox* Combo, int MaxCount) { return MaxCount < 0 ? Combo->maxVisibleItems() : MaxCount; }
+
+std::vector<std::string> ComboItems(const QComboBox* Combo) {
+  std::vector<std::string> list;
+  list.reserve(static_cast<size_t>(Combo->count()));
+  for (int i = 0; i < Combo->count(); ++i) list.push_back(Combo->itemText(i).toStdString());
+  return list;
+}
+
+void FillCombo(QComboBox* Combo, const std::vector<std::string>& List) {
+  {
+    const QSignalBlocker block(Combo);
+    Combo->clear();
+    for (const std::string& s : List) Combo->addItem(QString::fromStdString(s));
+  }
+  if (Combo->count() > 0) Combo->setCurrentIndex(0);
+  ApplyStyleRule(Combo);
+}
+}  // namespace
+
+void ReadHistory(const TMemIniFile& Ini, const std::string& Section, const std::string& Prefix, bool SwapQuotes,
+                 int MaxCount, QComboBox* Combo) {
+  if (!Ini.SectionExists(Section)) return;
+  std::vector<std::string> list;
+  ReadHistory(Ini, Section, Prefix, SwapQuotes, EffectiveCount(Combo, MaxCount), list);
+  FillCombo(Combo, list);
+}
+
+void WriteHistory(TMemIniFile& Ini, const std::string& Section, const std::string& Prefix, bool SwapQuotes,
+                  int MaxCount, QComboBox* Combo, bool EraseFirst) {
+  WriteHistory(Ini, Section, Prefix, SwapQuotes, EffectiveCount(Combo, MaxCount), ComboItems(Combo), EraseFirst);
+}
+
+void AddToHistory(QComboBox* Combo, const QString& Text) {
+  if (Text.isEmpty()) return;
+  std::vector<std::string> list = ComboItems(Combo);
+  AddToHistory(list, Text.toStdString(), Combo->maxVisibleItems());
+  FillCombo(Combo, list);
+}

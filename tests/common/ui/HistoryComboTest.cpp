@@ -1,0 +1,105 @@
+#include "common/IniFileUtils.h"
+#include "common/ui/HistoryCombo.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+namespace {
+QStringList Items(const QComboBox& Combo) {
+  QStringList items;
+  for (int i = 0; i < Combo.count(); ++i) items << Combo.itemText(i);
+  return items;
+}
+
+// The style in effect: the property, and whether the drop-down button takes room.
+bool DropDown(QComboBox& Combo) {
+  Combo.ensurePolished();
+  QStyleOptionComboBox opt;
+  opt.initFrom(&Combo);
+  opt.editable = Combo.isEditable();
+  opt.subControls = QStyle::SC_All;
+  const int arrow = Combo.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, &Combo).width();
+  const bool dropDown = Combo.property("dropDown").toBool();
+  EXPECT_EQ(dropDown, arrow > 0) << "arrow width " << arrow;
+  return dropDown;
+}
+
+struct Ini {
+  ScopedTempDir Dir;
+  TMemIniFile File{Dir / "test.ini"};
+  explicit Ini(const std::string& Text) { File.LoadFromText(Text); }
+};
+}  // namespace
+
+TEST(HistoryCombo, ReadLoadsUpToTheCountAndSelectsTheFirst) {
+  Ini ini("[Mask]\nHistory0=say #hi#\nHistory1=b\nHistory2=\nHistory3=c\nHistory4=d\n");
+  QComboBox combo;
+  combo.setMaxVisibleItems(3);
+  // Negative count: the drop-down count (entries 0..2; the empty one is skipped).
+  ReadHistory(ini.File, "Mask", "History", true, -1, &combo);
+  EXPECT_EQ(Items(combo), (QStringList{"say \"hi\"", "b"}));
+  EXPECT_EQ(combo.currentIndex(), 0);
+  EXPECT_EQ(combo.currentText(), "say \"hi\"");
+  EXPECT_TRUE(combo.isEditable());
+  EXPECT_TRUE(DropDown(combo));
+
+  ReadHistory(ini.File, "Mask", "History", false, 10, &combo);
+  EXPECT_EQ(Items(combo), (QStringList{"say #hi#", "b", "c", "d"}));
+
+  // A missing section leaves the combo as it was.
+  ReadHistory(ini.File, "Other", "History", false, 10, &combo);
+  EXPECT_EQ(Items(combo), (QStringList{"say #hi#", "b", "c", "d"}));
+
+  // One entry: the plain editable style.
+  Ini one("[Dest]\nPath0=/tmp/x\n");
+  ReadHistory(one.File, "Dest", "Path", false, -1, &combo);
+  EXPECT_EQ(Items(combo), QStringList{"/tmp/x"});
+  EXPECT_FALSE(DropDown(combo));
+  EXPECT_TRUE(combo.isEditable());
+  EXPECT_EQ(combo.currentText(), "/tmp/x");
+}
+
+TEST(HistoryCombo, AddMovesToTopAndDropsTheOldestAtTheDropDownCount) {
+  QComboBox combo;
+  combo.setMaxVisibleItems(3);
+  AddToHistory(&combo, "a");
+  EXPECT_EQ(Items(combo), QStringList{"a"});
+  EXPECT_FALSE(DropDown(combo));
+  AddToHistory(&combo, "b");
+  AddToHistory(&combo, "c");
+  EXPECT_EQ(Items(combo), (QStringList{"c", "b", "a"}));
+  EXPECT_TRUE(DropDown(combo));
+
+  AddToHistory(&combo, "A");  // present: moved up with the new spelling
+  EXPECT_EQ(Items(combo), (QStringList{"A", "c", "b"}));
+  AddToHistory(&combo, "d");  // full: the oldest goes
+  EXPECT_EQ(Items(combo), (QStringList{"d", "A", "c"}));
+  EXPECT_EQ(combo.currentIndex(), 0);
+  EXPECT_EQ(combo.currentText(), "d");
+
+  AddToHistory(&combo, "");
+  EXPECT_EQ(Items(combo), (QStringList{"d", "A", "c"}));
+}
+
+TEST(HistoryCombo, WriteStoresAtMostTheCount) {
+  Ini ini("[Mask]\nHistory0=old\nHistory7=stale\n[Next]\nx=1\n");
+  QComboBox combo;
+  combo.addItems({"say \"hi\"", "b", "c"});
+  combo.setMaxVisibleItems(2);
+  WriteHistory(ini.File, "Mask", "History", true, -1, &combo);
+  EXPECT_EQ(ini.File.ReadString("Mask", "History0", ""), "say #hi#");
+  EXPECT_EQ(ini.File.ReadString("Mask", "History1", ""), "b");
+  EXPECT_FALSE(ini.File.ValueExists("Mask", "History2"));
+  EXPECT_FALSE(ini.File.ValueExists("Mask", "History7"));
+
+  // Without erasing, entries beyond the list stay; the round trip reads it back.
+  WriteHistory(ini.File, "Mask", "History", false, 3, &combo, false);
+  EXPECT_EQ(ini.File.ReadString("Mask", "History2", ""), "c");
+  QComboBox back;
+  ReadHistory(ini.File, "Mask", "History", false, 10, &back);
+  EXPECT_EQ(Items(back), (QStringList{"say \"hi\"", "b", "c"}));
+}
