@@ -1,0 +1,74 @@
+#include "ViewerText.h"
+
+#include "CodePages.h"
+#include "TextCodec.h"
+#include "WinError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+class TFd {
+public:
+  explicit TFd(int fd) : FFd(fd) {}
+  ~TFd() {
+    if (FFd >= 0) close(FFd);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int Get() const { return FFd; }
+
+private:
+  int FFd;
+};
+
+void DropZeros(std::string& s) { s.erase(std::remove(s.begin(), s.end(), '\0'), s.end()); }
+
+bool StartsWith(const std::string& s, const char* mark, size_t n) { return s.size() >= n && s.compare(0, n, mark, n) == 0; }
+}  // namespace
+
+int ReadViewerFile(const std::string& Name, std::string& Data) {
+  TFd fd(open(Name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) return LastWinError();
+  struct stat st {};
+  if (fstat(fd.Get(), &st) != 0) return LastWinError();
+  if (S_ISDIR(st.st_mode)) return ErrnoToWinError(EISDIR);
+  if (st.st_size >= ViewerFileLimit) return ERROR_FILE_TOO_LARGE;
+  Data.clear();
+  Data.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd.Get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastWinError();
+    }
+    if (n == 0) break;
+    // The file may have grown since fstat.
+    if (static_cast<int64_t>(Data.size()) + n >= ViewerFileLimit) return ERROR_FILE_TOO_LARGE;
+    Data.append(buf, static_cast<size_t>(n));
+  }
+  return ERROR_SUCCESS;
+}
+
+TViewerText DecodeViewerText(std::string Data, int CodePage) {
+  TViewerText r;
+  if (CodePage <= 0) {
+    const bool utf16 = StartsWith(Data, "\xFF\xFE", 2) || StartsWith(Data, "\xFE\xFF", 2);
+    if (!utf16) DropZeros(Data);
+    TTextEncoding encoding;
+    r.Text = DecodeTextWithBom(Data, encoding);
+    if (utf16) DropZeros(r.Text);
+    return r;
+  }
+  DropZeros(Data);
+  const std::string_view body = std::string_view(Data).substr(CodePageBomLength(Data, static_cast<unsigned>(CodePage)));
+  if (!DecodeCodePage(body, static_cast<unsigned>(CodePage), r.Text)) {
+    r.CodePageFailed = true;
+    r.Text = AnsiToUtf8(body);
+  }
+  return r;
+}
