@@ -46,6 +46,8 @@ void TAvRestoreMain::RestoreClicked() {
     return;
   }
   if (FPreview->Busy()) return;
+  // A zip load processes window events while it fills the list.
+  if (ZipPageShown() && FZipPage->Loading()) return;
   const TRestoreOptions options = CurrentOptions();
   AddToHistory(cbTarget, cbTarget->currentText().trimmed());
   if (ZipPageShown()) {
