@@ -79,11 +79,18 @@ TEST_F(MainWindowFixture, ZipPagePerDirectoryBackupRestoresCheckedEntries) {
   EXPECT_EQ(FindNode(m, "sub (1+1)").data(Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
   EXPECT_EQ(Find<QLabel>("laCount")->text(), "3 files selected (12 B)");
 
+  // F11, the window's field help, tells the node's state.
+  tree->setFocus();
+  answers.Ok();
+  QTest::keyClick(tree, Qt::Key_F11);
+  ASSERT_EQ(answers.Seen.size(), 3) << answers.Seen.join("|").toStdString();
+  EXPECT_EQ(answers.Seen[2], "Subdirectory: deeper (1+0) - No files selected!");
+
   answers.Ok();  // "3 files copied"
   Click("btRestore");
   ASSERT_TRUE(WaitIdle());
-  ASSERT_EQ(answers.Seen.size(), 3) << answers.Seen.join("|").toStdString();
-  EXPECT_TRUE(answers.Seen[2].contains("3 files copied")) << answers.Seen[2].toStdString();
+  ASSERT_EQ(answers.Seen.size(), 4) << answers.Seen.join("|").toStdString();
+  EXPECT_TRUE(answers.Seen[3].contains("3 files copied")) << answers.Seen[3].toStdString();
   EXPECT_EQ(ReadFileBytes(dst + "/x.txt"), "x of 3 May");
   EXPECT_EQ(ReadFileBytes(dst + "/y.txt"), "y");
   EXPECT_EQ(ReadFileBytes(dst + "/sub/z.txt"), "z");
