@@ -15,7 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QAbstractItemView>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -53,7 +55,7 @@ TAvRestoreMain::TAvRestoreMain(const TAvRestoreStart& Start, QWidget* Parent) : 
   FRunPoll->setInterval(50);
   connect(FRunPoll, &QTimer::timeout, this, [this] {
     CheckRunEnded(0);
-    if (FCloseRequested && !FRunning && !FPreview->Busy()) {
+    if (FCloseRequested && !FRunning && !FPreview->Busy() && !FZipPage->Loading()) {
       FRunPoll->stop();
       close();
     }
@@ -249,6 +251,18 @@ void TAvRestoreMain::BuildKeys() {
       FDirPage->Refresh();
   });
   key(QKeySequence(Qt::Key_F1), [this] { HelpClicked(); });
+  // Lists and trees take Ctrl+A for their own selection; the window's keys
+  // (check or select everything of the page) come first.
+  for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) view->installEventFilter(this);
+}
+
+bool TAvRestoreMain::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(Event);
+    if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_A || key->key() == Qt::Key_N))
+      return true;  // not accepted: the shortcut fires
+  }
+  return QMainWindow::eventFilter(Watched, Event);
 }
 
 bool TAvRestoreMain::ZipPageShown() const { return pcPages->currentWidget() == FZipPage; }
@@ -262,7 +276,8 @@ void TAvRestoreMain::ShowPage(bool Zip) {
   gbUnpack->setVisible(!Zip && !FDirPage->ZipSource());
   laCount->clear();
   UpdateCaption();
-  if (Zip && FStarted && !FZipPage->Loaded()) {
+  FZipPage->SetLastSourceDir(FDirPage->Source());
+  if (Zip && FStarted && !FZipPage->Loaded() && !FZipPage->Loading()) {
     if (FZipPage->ArchiveCombo()->currentText().trimmed().isEmpty() || !FZipPage->LoadArchives())
       FZipPage->SelectArchive();
   }
@@ -297,7 +312,8 @@ void TAvRestoreMain::showEvent(QShowEvent* Event) {
 void TAvRestoreMain::FinishStart() {
   if (FStarted) return;
   FStarted = true;
-  if (FStartZipPage) {
+  // The zip page shown at start loads its archives now.
+  if (ZipPageShown()) {
     ShowPage(true);
   } else if (!FPreselect.empty()) {
     FDirPage->Preselect(FPreselect);

@@ -64,6 +64,7 @@ public:
 protected:
   void closeEvent(QCloseEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void BuildWindow();
@@ -102,7 +103,6 @@ private:
   bool FDstIgnore = false;
   std::unique_ptr<TTextFilter> FFilter;
   std::vector<std::string> FPreselect;
-  bool FStartZipPage = false;
   bool FStarted = false;
   bool FRunning = false;
   bool FCloseRequested = false;

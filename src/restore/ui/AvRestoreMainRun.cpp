@@ -45,9 +45,8 @@ void TAvRestoreMain::RestoreClicked() {
     FEngine->Stop();
     return;
   }
-  if (FPreview->Busy()) return;
-  // A zip load processes window events while it fills the list.
-  if (ZipPageShown() && FZipPage->Loading()) return;
+  // A zip load in progress is changing the list the run would restore.
+  if (FPreview->Busy() || FZipPage->Loading()) return;
   const TRestoreOptions options = CurrentOptions();
   AddToHistory(cbTarget, cbTarget->currentText().trimmed());
   if (ZipPageShown()) {

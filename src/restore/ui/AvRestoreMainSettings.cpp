@@ -156,6 +156,13 @@ bool TAvRestoreMain::SaveSettings() {
 }
 
 void TAvRestoreMain::closeEvent(QCloseEvent* Event) {
+  if (FZipPage->Loading()) {
+    // The load runs inside this event loop; the window closes after it.
+    FCloseRequested = true;
+    if (!FRunPoll->isActive()) FRunPoll->start();
+    Event->ignore();
+    return;
+  }
   if (FRunning || FPreview->Busy()) {
     // The run is stopped first, without further questions; the window
     // closes (and saves) once the driver has ended.

@@ -107,8 +107,8 @@ TDirectoryPage::TDirectoryPage(QWidget* Parent) : QWidget(Parent) {
   auto* selPage = new QWidget(pcModes);
   auto* selLayout = new QVBoxLayout(selPage);
   btOpen = Button(selPage, "btOpen", T("Open selected file"), T("Open selected file"));
-  btSelectAll = Button(selPage, "btSelectAll", T("Select all"), T("Select all files (Ctrl+A)"));
-  btDeselectAll = Button(selPage, "btDeselectAll", T("Deselect all"), T("Deselect all files (Ctrl+N)"));
+  btSelectAll = Button(selPage, "btSelectFiles", T("Select all"), T("Select all files (Ctrl+A)"));
+  btDeselectAll = Button(selPage, "btDeselectFiles", T("Deselect all"), T("Deselect all files (Ctrl+N)"));
   selLayout->addWidget(btOpen);
   selLayout->addWidget(btSelectAll);
   selLayout->addWidget(btDeselectAll);

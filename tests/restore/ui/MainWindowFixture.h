@@ -71,7 +71,14 @@ struct MainWindowFixture : ::testing::Test {
     EXPECT_NE(widget, nullptr) << Name;
     return widget;
   }
-  void Click(const char* Name) { QTest::mouseClick(Find<QAbstractButton>(Name), Qt::LeftButton); }
+  // A click where the button reacts: check boxes and radio buttons on
+  // their mark, push buttons in the middle.
+  void Click(const char* Name) {
+    QAbstractButton* b = Find<QAbstractButton>(Name);
+    ASSERT_TRUE(b);
+    const bool mark = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, mark ? QPoint(8, b->height() / 2) : b->rect().center());
+  }
   // Types the source folder and confirms it with Enter.
   void ChooseSource(const std::string& Folder) {
     QComboBox* combo = Find<QComboBox>("edFolder");

@@ -16,9 +16,15 @@
 #include <QTimer>
 
 #include <deque>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
+
+// Readable failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 // Processes events until Pred holds or Ms have passed; Pred's last value.
 inline bool WaitFor(const std::function<bool()>& Pred, int Ms = 15000) {
