@@ -1,6 +1,7 @@
-// The window on its zip page: a per-directory backup is chosen and loaded,
-// the tree shows counts, a node is toggled, and the Restore button restores
-// exactly the checked entries.
+// The window on its zip page: a per-directory backup is chosen in the
+// archive dialog and reloaded with a pattern, the tree shows counts, F11
+// tells a node's state, and the Restore button leaves out the folder whose
+// node was switched off.
 #include "MainWindowFixture.h"
 #include "restore/DayNumbers.h"
 #include "restore/ui/ZipPage.h"
