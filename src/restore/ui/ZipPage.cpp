@@ -115,6 +115,10 @@ struct TZipPage::TPrivate {
   void ToggleNode(const QModelIndex& Index);
   void ToggleRow(int Row);
   void ShowNodeHint();
+  QString NodeHintText() const;
+  // The tree's hint is the current node's state, which the window's field
+  // help (F11) shows; it does not pop up over the tree.
+  void UpdateNodeHint();
   void SelectAll(bool Checked);
   void RowsChanged();
   void UpdateCount();
@@ -233,7 +237,10 @@ void TZipPage::TPrivate::Build() {
     lvZipFiles->header()->setSortIndicator(Files->SortColumn(), Files->Reverse() ? Qt::DescendingOrder : Qt::AscendingOrder);
   });
 
+  auto* noTreeTip = new TEventHook(&Context, [](QEvent* e) { return e->type() == QEvent::ToolTip; });
+  tvZipDirs->viewport()->installEventFilter(noTreeTip);
   tvZipDirs->installEventFilter(new TEventHook(&Context, [this](QEvent* e) {
+    if (e->type() == QEvent::ToolTip) return true;
     bool over;
     const int key = KeyOf(e, over);
     if (key != Qt::Key_Space && key != Qt::Key_F11) return false;
@@ -393,6 +400,7 @@ void TZipPage::TPrivate::ShowNode(const QModelIndex& Index) {
   ShownNode = Tree->Node(Index);
   Files->Fill(Tree->FileRows(ShownNode));
   lvZipFiles->header()->setSortIndicator(zcName, Qt::AscendingOrder);
+  UpdateNodeHint();
 }
 
 void TZipPage::TPrivate::ToggleNode(const QModelIndex& Index) {
@@ -416,13 +424,20 @@ void TZipPage::TPrivate::ToggleRow(int Row) {
   UpdateCount();
 }
 
-void TZipPage::TPrivate::ShowNodeHint() {
+QString TZipPage::TPrivate::NodeHintText() const {
   const TZipNode* node = Tree->Node(tvZipDirs->currentIndex());
-  if (!node) return;
+  if (!node) return QString();
   const char* state = node->State == nsAll    ? N_("All files selected!")
                       : node->State == nsNone ? N_("No files selected!")
                                               : N_("Some files selected!");
-  ShowMessageText(Q(TrRestore("Subdirectory")) + ": " + Tree->NodeText(node) + " - " + Q(TrRestore(state)), mdtCustom);
+  return Q(TrRestore("Subdirectory")) + ": " + Tree->NodeText(node) + " - " + Q(TrRestore(state));
+}
+
+void TZipPage::TPrivate::UpdateNodeHint() { tvZipDirs->setToolTip(NodeHintText()); }
+
+void TZipPage::TPrivate::ShowNodeHint() {
+  const QString text = NodeHintText();
+  if (!text.isEmpty()) ShowMessageText(text, mdtCustom);
 }
 
 void TZipPage::TPrivate::SelectAll(bool Checked) {
@@ -437,6 +452,8 @@ void TZipPage::TPrivate::RowsChanged() {
 }
 
 void TZipPage::TPrivate::UpdateCount() {
+  // Every change of a check mark ends here.
+  UpdateNodeHint();
   uint64_t count = 0, size = 0;
   for (int i = 0; i < List.Count(); ++i) {
     const TFileTransferInfo& info = List.GetFileTransferInfo(i);

@@ -46,7 +46,8 @@ public:
   // "Open selected file" for the entry under the list's selection.
   void OpenSelectedFile();
   // F11 on the tree: the node's text and whether its files are selected.
-  // The tree handles F11 itself while it has the focus.
+  // The tree's hint (tool tip) holds the same text, so a window's field
+  // help shows it too.
   void ShowNodeHint();
   // Whether entries are loaded.
   bool Loaded() const;
