@@ -219,6 +219,10 @@ void TAvRestoreMain::BuildWindow() {
   connect(FDirPage, &TDirectoryPage::OpenFileRequested, this, &TAvRestoreMain::OpenFileClicked);
   connect(FDirPage->btFilter, &QPushButton::clicked, this, &TAvRestoreMain::FilterClicked);
   connect(FDirPage->btPreview, &QPushButton::clicked, this, &TAvRestoreMain::PreviewClicked);
+  // The counter line shows the zip page's selection while no run counts.
+  connect(FZipPage, &TZipPage::SelectionChanged, this, [this](const QString& line) {
+    if (!FRunning) laCount->setText(line);
+  });
   FZipPage->SetTargetProvider([this] { return cbTarget->currentText(); });
 
   FFilterDialog = new TFilterDialog(this);

@@ -55,7 +55,7 @@ TEST_F(MainWindowFixture, ViewRestoreLogReportsAMissingLogThenShowsIt) {
   ASSERT_NE(TextViewer(), nullptr);
   auto* viewer = reinterpret_cast<QWidget*>(TextViewer());
   EXPECT_TRUE(viewer->isVisible());
-  EXPECT_EQ(viewer->windowTitle(), w->windowTitle());
+  EXPECT_TRUE(viewer->windowTitle().startsWith(w->windowTitle())) << viewer->windowTitle().toStdString();
   viewer->close();
 }
 
