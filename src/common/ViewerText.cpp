@@ -37,20 +37,24 @@ int ReadViewerFile(const std::string& Name, std::string& Data) {
   if (fstat(fd.Get(), &st) != 0) return LastWinError();
   if (S_ISDIR(st.st_mode)) return ErrnoToWinError(EISDIR);
   if (st.st_size >= ViewerFileLimit) return ERROR_FILE_TOO_LARGE;
-  Data.clear();
-  Data.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
+  // Read straight into the string; a file that grew since fstat goes on
+  // in steps, up to the limit.
+  size_t have = 0;
+  Data.resize(static_cast<size_t>(st.st_size) + 1);
   for (;;) {
-    ssize_t n = read(fd.Get(), buf, sizeof buf);
+    if (have == Data.size()) {
+      if (static_cast<int64_t>(have) >= ViewerFileLimit) return ERROR_FILE_TOO_LARGE;
+      Data.resize(std::min<size_t>(have + 65536, static_cast<size_t>(ViewerFileLimit)));
+    }
+    const ssize_t n = read(fd.Get(), Data.data() + have, Data.size() - have);
     if (n < 0) {
       if (errno == EINTR) continue;
       return LastWinError();
     }
     if (n == 0) break;
-    // The file may have grown since fstat.
-    if (static_cast<int64_t>(Data.size()) + n >= ViewerFileLimit) return ERROR_FILE_TOO_LARGE;
-    Data.append(buf, static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
   }
+  Data.resize(have);
   return ERROR_SUCCESS;
 }
 
@@ -61,14 +65,15 @@ TViewerText DecodeViewerText(std::string Data, int CodePage) {
     if (!utf16) DropZeros(Data);
     TTextEncoding encoding;
     r.Text = DecodeTextWithBom(Data, encoding);
-    if (utf16) DropZeros(r.Text);
-    return r;
+  } else {
+    DropZeros(Data);
+    const std::string_view body = std::string_view(Data).substr(CodePageBomLength(Data, static_cast<unsigned>(CodePage)));
+    if (!DecodeCodePage(body, static_cast<unsigned>(CodePage), r.Text)) {
+      r.CodePageFailed = true;
+      r.Text = AnsiToUtf8(body);
+    }
   }
-  DropZeros(Data);
-  const std::string_view body = std::string_view(Data).substr(CodePageBomLength(Data, static_cast<unsigned>(CodePage)));
-  if (!DecodeCodePage(body, static_cast<unsigned>(CodePage), r.Text)) {
-    r.CodePageFailed = true;
-    r.Text = AnsiToUtf8(body);
-  }
+  // Code pages such as UTF-7 can spell a zero character without a zero byte.
+  DropZeros(r.Text);
   return r;
 }

@@ -20,6 +20,6 @@ struct TViewerText {
 // CodePage <= 0: a byte-order mark (UTF-8, UTF-16 LE/BE) decides and is
 // dropped, without one the bytes are ANSI. CodePage > 0: that code page,
 // its own mark dropped; when it cannot convert the data they are read as
-// ANSI. Zero bytes never show: they are dropped before decoding, and for
-// UTF-16 the zero characters after it (its bytes are half zeros).
+// ANSI. Zero characters never show: zero bytes are dropped before decoding
+// (except for UTF-16, whose bytes are half zeros) and zero characters after.
 TViewerText DecodeViewerText(std::string Data, int CodePage);

@@ -68,6 +68,7 @@ TEST(ViewerText, DecodingDropsZerosAndMarks) {
       {std::string("\xFE\xFF\0A\0B", 6), 0, "AB", false},
       {"M\xFCller \x80", 0, "Müller €", false},                               // no mark: ANSI
       {"\xEF\xBB\xBF" "ab", 65001, "ab", false},                              // the code page's own mark
+      {"a+AAA-b", 65000, "ab", false},                                        // UTF-7 spells a zero character
       {std::string("x\0\x81y", 4), 1252, "x\xC2\x81y", true},                 // fails: read as ANSI
       {"\xEF\xBB\xBF\x81", 1252, "\xC3\xAF\xC2\xBB\xC2\xBF\xC2\x81", true},   // no mark of 1252 to skip
   };

@@ -1,4 +1,4 @@
-#include "ModalScript.h"
+#include "AnswerModal.h"
 #include "common/ui/MemoPrinting.h"
 #include "common/ui/ShowMemo.h"
 #include "common/ui/ShowTextDialog.h"
@@ -188,11 +188,8 @@ TEST_F(MemoPrintingTest, PrintButtonPrintsTheSelectedLinesOrAll) {
   } cases[] = {{true, {"second", "third"}}, {false, {"first", "second", "third", "fourth"}}};
   for (const Case& k : cases) {
     QStringList messages;
-    {
-      TModalScript script;
-      script.Answer(k.Yes, &messages);
-      viewer->PrintText();
-    }
+    AnswerModal(k.Yes, &messages);
+    viewer->PrintText();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("Print selected lines?"));
     const std::vector<QStringList> pages = PdfPages(pdf);

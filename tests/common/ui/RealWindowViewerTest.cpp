@@ -1,10 +1,10 @@
 // The log viewer on a real display (run under Xvfb by common_ui_tests_xvfb):
 // it appears with a log, is drawn, leaves a screenshot and closes.
-#include "ModalScript.h"
 #include "common/ui/ShowMemo.h"
 #include "common/ui/ShowTextDialog.h"
 #include "support/TestEnv.h"
 #include "support/ui/Screenshot.h"
+#include "support/ui/WhenModal.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +59,11 @@ TEST(RealWindowViewer, ShowsALogAndCloses) {
   delete viewer;
 
   // Modal: Esc ends it, and the viewer is freed.
-  {
-    TModalScript script;
-    script.Add([](QWidget* w) { return w->objectName() == "ShowTextDialog"; },
-               [](QWidget* w) {
-                 ExpectShot(w, "viewer-modal");
-                 QTest::keyClick(w->findChild<QPlainTextEdit*>("Memo"), Qt::Key_Escape);
-               });
-    Show(log, stModal);
-  }
+  WhenModal([](QWidget* w) {
+    ASSERT_EQ(w->objectName(), "ShowTextDialog");
+    ExpectShot(w, "viewer-modal");
+    QTest::keyClick(w->findChild<QPlainTextEdit*>("Memo"), Qt::Key_Escape);
+  });
+  Show(log, stModal);
   EXPECT_EQ(TextViewer(), nullptr);
 }

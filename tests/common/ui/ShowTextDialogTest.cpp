@@ -1,4 +1,4 @@
-#include "ModalScript.h"
+#include "AnswerModal.h"
 #include "common/CodePages.h"
 #include "common/FileUtils.h"
 #include "common/IniFileUtils.h"
@@ -163,11 +163,8 @@ TEST_F(ShowTextDialogTest, FailingCodePageFallsBackToAnsiAndStays) {
   EXPECT_EQ(Memo()->toPlainText(), QString::fromUtf8("Müller Ç\n"));
 
   QStringList messages;
-  {
-    TModalScript script;
-    script.Answer(false, &messages);
-    choose(1252);  // 0x81 is undefined in Windows-1252
-  }
+  AnswerModal(false, &messages);
+  choose(1252);  // 0x81 is undefined in Windows-1252
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("Invalid code page - Windows default is used!")) << messages[0].toStdString();
   EXPECT_EQ(Viewer()->CodePage(), static_cast<int>(AnsiCodePage()));
@@ -223,11 +220,8 @@ TEST_F(ShowTextDialogTest, NextErrorThenF3ContinuesAndShiftF3GoesBack) {
   EXPECT_EQ(CaretLine(), 8);
 
   QStringList messages;
-  {
-    TModalScript script;
-    script.Answer(false, &messages);
-    QTest::keyClick(Memo(), Qt::Key_F3);  // no further error below
-  }
+  AnswerModal(false, &messages);
+  QTest::keyClick(Memo(), Qt::Key_F3);  // no further error below
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("\"  *** \" not found!")) << messages[0].toStdString();
   EXPECT_EQ(CaretLine(), 8);
@@ -276,20 +270,14 @@ TEST_F(ShowTextDialogTest, SearchDialogOptions) {
 TEST_F(ShowTextDialogTest, DeletingTheFileKeepsANonModalViewerOpen) {
   const std::string log = Write("delete.log", SectionLog);
   Show(log);
-  {
-    TModalScript script;
-    script.Answer(false);
-    QTest::mouseClick(Button("DeleteBtn"), Qt::LeftButton);
-  }
+  AnswerModal(false);
+  QTest::mouseClick(Button("DeleteBtn"), Qt::LeftButton);
   EXPECT_TRUE(FileExists(log));
   EXPECT_TRUE(Viewer()->isVisible());
 
   QStringList messages;
-  {
-    TModalScript script;
-    script.Answer(true, &messages);
-    QTest::mouseClick(Button("DeleteBtn"), Qt::LeftButton);
-  }
+  AnswerModal(true, &messages);
+  QTest::mouseClick(Button("DeleteBtn"), Qt::LeftButton);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QString::fromStdString("Delete file \"" + log + "\"?")));
   EXPECT_FALSE(FileExists(log));
@@ -300,17 +288,14 @@ TEST_F(ShowTextDialogTest, DeletingTheFileKeepsANonModalViewerOpen) {
 TEST_F(ShowTextDialogTest, DeletingTheFileClosesAndFreesAModalViewer) {
   const std::string log = Write("modal.log", SectionLog);
   bool sawText = false;
-  {
-    TModalScript script;
-    script.Add([](QWidget* w) { return w->objectName() == "ShowTextDialog"; },
-               [&](QWidget* w) {
-                 auto* viewer = static_cast<TShowTextDialog*>(w);
-                 sawText = viewer->findChild<QPlainTextEdit*>("Memo")->toPlainText().startsWith("AvRestore");
-                 viewer->findChild<QToolButton*>("DeleteBtn")->click();
-               });
-    script.Answer(true);
-    Show(log, 0, stModal, 253);
-  }
+  WhenModal([&](QWidget* w) {
+    auto* viewer = qobject_cast<TShowTextDialog*>(w);
+    ASSERT_NE(viewer, nullptr);
+    sawText = viewer->findChild<QPlainTextEdit*>("Memo")->toPlainText().startsWith("AvRestore");
+    AnswerModal(true, nullptr, viewer);
+    viewer->findChild<QToolButton*>("DeleteBtn")->click();
+  });
+  Show(log, 0, stModal, 253);
   EXPECT_TRUE(sawText);
   EXPECT_FALSE(FileExists(log));
   EXPECT_EQ(TextViewer(), nullptr);  // freed after closing
@@ -325,18 +310,12 @@ TEST_F(ShowTextDialogTest, DeletingSelectedTextRewritesTheFile) {
     Memo()->setTextCursor(c);
   };
   selectLine(1);  // "two" and its line break
-  {
-    TModalScript script;
-    script.Answer(false);
-    QTest::mouseClick(Button("DeleteBtn"), Qt::LeftButton);
-  }
+  AnswerModal(false);
+  QTest::mouseClick(Button("DeleteBtn"), Qt::LeftButton);
   EXPECT_EQ(ReadFileBytes(log), "one\r\ntwo\r\nthree\r\nfour\r\n");
   QStringList messages;
-  {
-    TModalScript script;
-    script.Answer(true, &messages);
-    QTest::mouseClick(Button("DeleteBtn"), Qt::LeftButton);
-  }
+  AnswerModal(true, &messages);
+  QTest::mouseClick(Button("DeleteBtn"), Qt::LeftButton);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("Delete selected text?"));
   EXPECT_EQ(ReadFileBytes(log), "\xEF\xBB\xBFone\r\nthree\r\nfour\r\n");  // UTF-8 with mark
@@ -345,11 +324,8 @@ TEST_F(ShowTextDialogTest, DeletingSelectedTextRewritesTheFile) {
 
   // The Del key writes without a mark.
   selectLine(1);
-  {
-    TModalScript script;
-    script.Answer(true);
-    QTest::keyClick(Memo(), Qt::Key_Delete);
-  }
+  AnswerModal(true);
+  QTest::keyClick(Memo(), Qt::Key_Delete);
   EXPECT_EQ(ReadFileBytes(log), "one\r\nfour\r\n");
   EXPECT_TRUE(FileExists(log));
   EXPECT_TRUE(Viewer()->isVisible());
@@ -373,11 +349,8 @@ TEST_F(ShowTextDialogTest, VisibleViewerOnlyLoadsTheNewFile) {
   // Hidden: the missing file is reported and the viewer stays hidden.
   Viewer()->hide();
   QStringList messages;
-  {
-    TModalScript script;
-    script.Answer(false, &messages);
-    Show(Dir / "missing.log");
-  }
+  AnswerModal(false, &messages);
+  Show(Dir / "missing.log");
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QString::fromStdString("File: \"" + Dir / "missing.log" + "\" not found!")));
   EXPECT_FALSE(Viewer()->isVisible());
@@ -473,19 +446,16 @@ TEST_F(ShowTextDialogTest, OpenReloadAndUnreadableFiles) {
   const std::string first = Write("first.log", "first\r\n");
   const std::string other = Write("other.log", "other file\r\n");
   Show(first);
-  {
-    TModalScript script;
-    script.Add([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
-               [&](QWidget* w) {
-                 auto* dlg = static_cast<QFileDialog*>(w);
-                 EXPECT_EQ(dlg->windowTitle(), "Restore log");
-                 EXPECT_EQ(dlg->directory().absolutePath(), QString::fromStdString(Dir.Path()));
-                 EXPECT_EQ(dlg->nameFilters(), (QStringList{"Log files (*.log)", "all (*)"}));
-                 dlg->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(other));
-                 static_cast<QDialog*>(dlg)->accept();
-               });
-    QTest::mouseClick(Button("OpenBtn"), Qt::LeftButton);
-  }
+  WhenModal([&](QWidget* w) {
+    auto* dlg = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->windowTitle(), "Restore log");
+    EXPECT_EQ(dlg->directory().absolutePath(), QString::fromStdString(Dir.Path()));
+    EXPECT_EQ(dlg->nameFilters(), (QStringList{"Log files (*.log)", "all (*)"}));
+    dlg->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(other));
+    static_cast<QDialog*>(dlg)->accept();
+  });
+  QTest::mouseClick(Button("OpenBtn"), Qt::LeftButton);
   EXPECT_EQ(Memo()->toPlainText(), "other file\n");
   EXPECT_EQ(Viewer()->windowTitle(), QString::fromStdString("Restore log [" + other + "]"));
   EXPECT_EQ(Viewer()->TextName(), QString::fromStdString(other));
@@ -503,11 +473,8 @@ TEST_F(ShowTextDialogTest, OpenReloadAndUnreadableFiles) {
   ASSERT_EQ(unlink(other.c_str()), 0);
   ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
   QStringList messages;
-  {
-    TModalScript script;
-    script.Answer(false, &messages);
-    QTest::mouseClick(Button("UpdateBtn"), Qt::LeftButton);
-  }
+  AnswerModal(false, &messages);
+  QTest::mouseClick(Button("UpdateBtn"), Qt::LeftButton);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QString::fromStdString("Error loading file: \"" + other + "\"")));
   EXPECT_EQ(Memo()->toPlainText(), "hidden change\n");
