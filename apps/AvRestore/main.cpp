@@ -1,3 +1,20 @@
+// AvRestore: restores files from what the backup program wrote.
+#include "common/CommandLine.h"
+#include "common/VersionInfo.h"
 #include "common/ui/ProgramStart.h"
+#include "restore/RestoreSettings.h"
+#include "restore/ui/AvRestoreMain.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, "AvRestore"); }
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  StartQtProgram(app, argc, argv, {"AvRestore", "Units", "dialogs"});
+  LoadProgramVersion(RestoreBuiltInName);
+  ApplyConfiguredStyle(app);
+  TAvRestoreStart start;
+  start.Args = ProgramArguments();
+  TAvRestoreMain window(start);
+  window.show();
+  return app.exec();
+}

@@ -96,6 +96,12 @@ bool TRestoreEngine::StartOpenFile(const TRestoreOptions& options, const std::st
   return true;
 }
 
+bool TRestoreEngine::StartOpenZipEntry(int listIndex) {
+  if (Busy()) return false;
+  Launch([this, listIndex] { OpenZipEntry(listIndex); });
+  return true;
+}
+
 TRestoreResult TRestoreEngine::Wait() {
   if (FThread.joinable()) FThread.join();
   std::lock_guard<std::mutex> lock(FLock);
@@ -163,6 +169,21 @@ void TRestoreEngine::OpenFile(const TRestoreOptions& options, const std::string&
   TRestoreRun run(*this, options);
   run.OpenSelectedFile(name);
   FPasswords->Forget();
+  FControl.SetRestoring(false);
+  FControl.SetPaused(false);
+  std::lock_guard<std::mutex> lock(FLock);
+  FResult = run.Result;
+}
+
+void TRestoreEngine::OpenZipEntry(int listIndex) {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FResult = {};
+  }
+  FControl.SetRestoring(true);
+  TRestoreRun run(*this, TRestoreOptions());
+  // The zip page keeps its password (the run forgets it only on failure).
+  run.OpenZipPageEntry(listIndex);
   FControl.SetRestoring(false);
   FControl.SetPaused(false);
   std::lock_guard<std::mutex> lock(FLock);

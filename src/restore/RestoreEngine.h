@@ -74,6 +74,12 @@ public:
   // entry of a zip source) into the private folder and opens it through
   // the query. False when a run is active.
   bool StartOpenFile(const TRestoreOptions& options, const std::string& name);
+  // "Open selected file" of the zip page: extracts file entry listIndex of
+  // the zip file list (SetZipFileList) from the archive above it into the
+  // private folder and opens it through the query. The zip page's password
+  // serves (asked when unknown); a failed decryption forgets it without a
+  // second question. False when a run is active.
+  bool StartOpenZipEntry(int listIndex);
   // The Stop button: the run ends by itself soon after.
   void Stop() { FControl.Stop(); }
   void SetPaused(bool paused) { FControl.SetPaused(paused); }
@@ -113,6 +119,7 @@ private:
   void Launch(std::function<void()> work);
   void RunMode(const TRestoreOptions& options);
   void OpenFile(const TRestoreOptions& options, const std::string& name);
+  void OpenZipEntry(int listIndex);
 
   TRestoreQuery& FQuery;
   TRunControl FControl;

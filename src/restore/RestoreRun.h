@@ -42,6 +42,7 @@ public:
   void Schedule();
   void ZipPage();
   void OpenSelectedFile(const std::string& name);
+  void OpenZipPageEntry(int listIndex);
 
   TRestoreResult Result;
 

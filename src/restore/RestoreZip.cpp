@@ -307,3 +307,67 @@ void TRestoreRun::ZipPage() {
   else
     FQuery.ErrorListSummary(CopiedWithErrorsText(copied, errors), FEngine.ErrorList());
 }
+
+void TRestoreRun::OpenZipPageEntry(int listIndex) {
+  TFileTransferList* list = FEngine.FZipFileList;
+  if (!list || !IsFileEntryType(list->FileType(listIndex))) {
+    FQuery.Error(TrRestore("No files selected!"));
+    return;
+  }
+  const TFileTransferInfo& info = list->GetFileTransferInfo(listIndex);
+  std::string archive;
+  for (int i = listIndex - 1; i >= 0 && archive.empty(); --i)
+    if (list->FileType(i) == ftZipName) archive = list->GetFileTransferInfo(i).FSource;
+  const std::string dir = FEngine.AvTempDir();
+  if (dir.empty() || !ForceDirectories(dir)) {
+    FQuery.Error(CopyErrorMessage(ceSevError | 23));
+    return;
+  }
+  if (info.Encrypted) {
+    const TKeyResult key = FPasswords.Obtain(info.FSource, false, false, true);
+    if (key == krCancel || key == krSkip) return;
+  } else if (FEngine.FZipKeyMode == 0) {
+    // Archives with encrypted names still need it to read their directory.
+    FPasswords.Forget();
+  }
+
+  uint32_t code = 0;
+  std::string message, dest;
+  std::unique_ptr<TZipRead> reader;
+  if (!archive.empty()) reader = OpenArchive(archive, DefaultRestoreBufSize, code, message, true);
+  if (!reader) {
+    if (code == 0) code = ceZipNoEntry;
+  } else if (reader->Filename(info.DirIndex) != info.FSource) {
+    // The archive changed since it was loaded.
+    code = ceZipNoEntry;
+  } else if (!EntryDestination(dir, ExtractFileName(info.FSource), dest)) {
+    code = ceZipUnsafeName;
+  } else {
+    const TPkHeader* h = reader->Header(info.DirIndex);
+    if (info.Encrypted && FPasswords.Known())
+      reader->InitEncryption(FPasswords.Password().Bytes(), h ? h->EncMode : 0);
+    FControl.SetZipReader(reader.get());
+    try {
+      reader->ExtractToFile(info.DirIndex, dest, false);
+    } catch (const EZipError& e) {
+      code = e.ZipError ? e.ZipError : (ceSevError | 33 | ceOpZip);
+    } catch (const Exception&) {
+      code = ceSevError | 33 | ceOpZip;
+    }
+    FControl.SetZipReader(nullptr);
+  }
+  reader.reset();
+  if (code != 0) {
+    Result.Errors = 1;
+    if (info.Encrypted && IsDecryptionFailure(code)) {
+      FPasswords.Forget();
+      FQuery.Error(SafeFormat(TrRestore("The password entered for file:\r\n%s\r\nis invalid!"), {info.FSource}));
+    } else {
+      FQuery.Error(CopyErrorMessage(code));
+    }
+    return;
+  }
+  Result.Restored = 1;
+  Result.OpenedFile = dest;
+  if (!FQuery.OpenFile(dest)) FQuery.Error(TrRestore("File name association not found or invalid!"));
+}

@@ -598,3 +598,68 @@ TEST_F(RestoreEngineTest, ZipPerDirectoryRestoresTheCheckedNewestVersions) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Open selected file" on the zip page: the entry lands in the private
+// folder and is opened; an encrypted one asks once, keeps a right password
+// and forgets a wrong one after a single error.
+TEST_F(RestoreEngineTest, ZipPageOpensOneEntry) {
+  TZipFixtureEntry a, b;
+  a.Name = "docs/a.txt";
+  a.Data = "alpha";
+  b.Name = "docs/b.txt";
+  b.Data = "beta";
+  b.Password = "pw";
+  WriteZipFixture(src + "/backup.zip", {a, b});
+  TFileTransferList list;
+  TSecretBytes password;
+  TZipLoadSettings zs;
+  zs.Archive = src + "/backup.zip";
+  ASSERT_EQ(LoadZipArchives(zs, password, nullptr, {}, list).Status, zlLoaded);
+  const int ia = list.IndexOf("a.txt"), ib = list.IndexOf("b.txt");
+  ASSERT_GT(ia, 0);
+  ASSERT_GT(ib, 0);
+
+  TRestoreEngine engine(q);
+  engine.SetAvTempDir(tmp / "AvRest");
+  engine.SetZipFileList(&list);
+  engine.ZipArchivesLoaded(password, 0);
+  auto open = [&](int index) {
+    EXPECT_TRUE(engine.StartOpenZipEntry(index));
+    return engine.Wait();
+  };
+
+  TRestoreResult r = open(ia);
+  EXPECT_EQ(r.OpenedFile, tmp / "AvRest/a.txt");
+  EXPECT_EQ(ReadFileBytes(r.OpenedFile), "alpha");
+  EXPECT_TRUE(q.Calls("Password").empty());
+
+  q.QueuePassword(prOK, "wrong");
+  r = open(ib);
+  EXPECT_EQ(r.Errors, 1u);
+  EXPECT_TRUE(r.OpenedFile.empty());
+  EXPECT_EQ(q.Texts("Error"), std::vector<std::string>{"The password entered for file:\r\ndocs/b.txt\r\nis invalid!"});
+  ASSERT_EQ(q.Calls("Password").size(), 1u);
+  EXPECT_EQ(q.Calls("Password")[0].Text, "To view encrypted file:\r\ndocs/b.txt\r\nrequires a password!");
+
+  // The wrong password is gone: asked again; the right one stays.
+  q.QueuePassword(prOK, "pw");
+  EXPECT_EQ(ReadFileBytes(open(ib).OpenedFile), "beta");
+  EXPECT_EQ(ReadFileBytes(open(ib).OpenedFile), "beta");
+  EXPECT_EQ(q.Calls("Password").size(), 2u);
+  // Opening a plain entry clears it; Cancel then opens nothing.
+  open(ia);
+  q.QueuePassword(prCancel);
+  r = open(ib);
+  EXPECT_TRUE(r.OpenedFile.empty());
+  EXPECT_EQ(r.Errors, 0u);
+  EXPECT_EQ(q.Calls("Password").size(), 3u);
+  EXPECT_EQ(q.Texts("Error").size(), 1u);
+  // Only file entries open.
+  r = open(0);
+  EXPECT_EQ(q.Texts("Error").back(), "No files selected!");
+  EXPECT_EQ(q.Calls("OpenFile").size(), 4u);
+}
+
+}  // namespace

@@ -30,9 +30,18 @@ void ApplyDarkPalette(QApplication& App) {
   ApplyStyle(true);
 }
 
+void StartQtProgram(QApplication& App, int argc, char** argv, const std::vector<std::string>& Domains) {
+  StartProgram(argc, argv, Domains);
+  LoadQtTranslation(App);
+}
+
+void ApplyConfiguredStyle(QApplication& App) {
+  if (UseDarkStyle(DecideStyle(DarkSwitchGiven(), SharedConfigFile))) ApplyDarkPalette(App);
+}
+
 std::unique_ptr<QMainWindow> CreateMainWindow(QApplication& App, const std::string& BuiltInName) {
   const TProgramVersionTexts texts = LoadProgramVersion(BuiltInName);
-  if (UseDarkStyle(DecideStyle(DarkSwitchGiven(), SharedConfigFile))) ApplyDarkPalette(App);
+  ApplyConfiguredStyle(App);
 
   auto window = std::make_unique<QMainWindow>();
   window->setObjectName("mainWindow");
@@ -49,8 +58,7 @@ std::unique_ptr<QMainWindow> CreateMainWindow(QApplication& App, const std::stri
 
 int RunProgram(int argc, char** argv, const std::string& BuiltInName, const std::vector<std::string>& Domains) {
   QApplication app(argc, argv);
-  StartProgram(argc, argv, Domains);
-  LoadQtTranslation(app);
+  StartQtProgram(app, argc, argv, Domains);
   const auto window = CreateMainWindow(app, BuiltInName);
   window->show();
   return app.exec();

@@ -12,6 +12,14 @@ class QApplication;
 // Switches the application to the dark style (ApplyStyle(true)).
 void ApplyDarkPalette(QApplication& App);
 
+// The start-up sequence (program paths, settings folder, language with the
+// catalogues of Domains) and Qt's own translations, for a program that
+// builds its main window itself.
+void StartQtProgram(QApplication& App, int argc, char** argv, const std::vector<std::string>& Domains);
+// The dark style when the "dark" switch or the shared configuration asks
+// for it.
+void ApplyConfiguredStyle(QApplication& App);
+
 // A main window captioned BuiltInName, showing the version label (object
 // name "versionLabel"), with the F11 field help; applies the dark style when
 // the command line or the shared configuration asks for it. Expects the

@@ -32,6 +32,9 @@ public:
   void SetBufferSize(int64_t Size);
   // The destination combo's text, for the "Restore to: " hint of a row.
   void SetTargetProvider(std::function<QString()> Provider);
+  // The archive dialog starts here when the combo is empty (else in the
+  // user's documents folder).
+  void SetLastSourceDir(const QString& Dir);
 
   // Loads the archive(s) named in the archive combo; false when nothing
   // was loaded (the reason was shown).
@@ -42,8 +45,15 @@ public:
   void SelectAllEntries(bool Checked);
   // "Open selected file" for the entry under the list's selection.
   void OpenSelectedFile();
+  // F11 on the tree: the node's text and whether its files are selected.
+  // The tree's hint (tool tip) holds the same text, so a window's field
+  // help shows it too.
+  void ShowNodeHint();
   // Whether entries are loaded.
   bool Loaded() const;
+  // A load is running (it processes window events): the list must not be
+  // restored or changed now.
+  bool Loading() const;
 
   // What the engine restores: the list with its checked entries.
   TFileTransferList& FileList();

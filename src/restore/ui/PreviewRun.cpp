@@ -1,0 +1,129 @@
+#include "restore/ui/PreviewRun.h"
+
+#include "common/Exceptions.h"
+#include "common/FileTimes.h"
+#include "common/FileUtils.h"
+#include "common/PathUtils.h"
+#include "common/SafeFormat.h"
+#include "common/TextFilter.h"
+#include "restore/DirectoryScan.h"
+#include "restore/PreviewList.h"
+#include "restore/RestoreTranslate.h"
+#include "restore/ScheduleScan.h"
+#include "restore/ZipRead.h"
+#include "restore/ZipSource.h"
+
+#include <map>
+
+namespace {
+bool MakeFilter(const TRestoreOptions& O, TTextFilter& Filter, TRestoreQuery& Query) {
+  try {
+    Filter.SetRegular(O.FilterRegular);
+    Filter.SetFilter(O.FilterText);
+    Filter.SetMode(O.FilterMode);
+  } catch (const Exception& e) {
+    Query.Error(e.what());
+    return false;
+  }
+  return true;
+}
+
+// The entries below the folder inside the archive that pass the filter,
+// one header per folder of the archive.
+bool ZipPreview(const TRestoreOptions& O, const std::string& Archive, const std::string& Inner,
+                const TTextFilter& Filter, TRestoreQuery& Query, TRestorePreview& Preview) {
+  struct TFileLine {
+    std::string Name;
+    TDateTime Time;
+    int64_t Size;
+  };
+  std::map<std::string, std::vector<TFileLine>> dirs;
+  uint64_t files = 0, total = 0;
+  try {
+    TZipRead reader(Archive, "", 0, ZipDefaultBufferSize);
+    reader.ReadDirectory();
+    const std::string prefix = Inner.empty() ? std::string() : WithTrailingDelimiter(Inner);
+    for (int i = 0; i < reader.Count(); ++i) {
+      if (Query.StatusStopped()) return false;
+      const TPkHeader* h = reader.Header(i);
+      const std::string path = reader.Filename(i);
+      if (!h || h->IsDir || path.compare(0, prefix.size(), prefix) != 0) continue;
+      const std::string rel = path.substr(prefix.size());
+      const std::string name = ExtractFileName(rel);
+      if (!Filter.MatchesFilter(name)) continue;
+      const size_t slash = rel.rfind('/');
+      const std::string dir = slash == std::string::npos ? std::string() : rel.substr(0, slash);
+      dirs[dir].push_back({name, DosTimeToDateTime(h->TimeStamp), h->USize});
+      ++files;
+      total += static_cast<uint64_t>(h->USize);
+    }
+  } catch (const Exception& e) {
+    Query.Error(e.what());
+    return false;
+  }
+  for (const auto& [dir, list] : dirs) {
+    Preview.Lines.push_back(PreviewHeaderLine(dir, static_cast<int>(list.size())));
+    for (const TFileLine& f : list) Preview.Lines.push_back(PreviewFileLine(f.Name, f.Time, f.Size));
+  }
+  Preview.Title = TrRestore("Files selected for restore");
+  Preview.BaseDir = O.Source;
+  Preview.Summary = PreviewSummary(files, total);
+  Preview.Show = O.EmptyDirs ? psOnlySelected : psOnlyNotEmpty;
+  return true;
+}
+}  // namespace
+
+bool TPreviewRun::Start(const TRestoreOptions& Options) {
+  if (Busy()) return false;
+  Join();
+  FBusy.store(true);
+  FThread = std::thread([this, Options] {
+    Run(Options, FQuery);
+    FBusy.store(false);
+  });
+  return true;
+}
+
+void TPreviewRun::Join() {
+  if (FThread.joinable()) FThread.join();
+}
+
+void TPreviewRun::Run(const TRestoreOptions& O, TRestoreQuery& Query) {
+  std::string archive, inner;
+  const bool zip = SplitZipSource(O.Source, archive, inner);
+  if (zip && O.Mode == rmSchedule) {
+    Query.Error(TrRestore("Zip archives are not supported to restore files from schedule!"));
+    return;
+  }
+  if (zip ? !FileExists(archive) : !DirectoryExists(O.Source)) {
+    Query.Error(zip ? SafeFormat(TrRestore("File\r\n\"%s\"\r\nnot found!"), {archive})
+                    : SafeFormat(TrRestore("Directory \"%s\" not found!"), {O.Source}));
+    return;
+  }
+  TTextFilter filter(true, true);
+  if (!MakeFilter(O, filter, Query)) return;
+
+  Query.StatusShow(TrRestore("Scanning directories"), O.Source, true);
+  TScanCallbacks callbacks;
+  callbacks.Stopped = [&Query] { return Query.StatusStopped(); };
+  callbacks.Status = [&Query](const std::string& text) { Query.StatusText(text); };
+  callbacks.Counter = [&Query](size_t found) {
+    Query.StatusInfo(TrRestore("Found: ") +
+                     SafeFormat(TrRestore("%u files"), {static_cast<unsigned long long>(found)}));
+  };
+  TRestorePreview preview;
+  bool complete;
+  if (zip) {
+    complete = ZipPreview(O, archive, inner, filter, Query, preview);
+  } else if (O.Mode == rmSchedule) {
+    TScheduleList list;
+    complete = ScheduleScan(O, filter, callbacks, list);
+    if (complete) preview = SchedulePreview(O, list);
+  } else {
+    std::vector<TScannedDirectory> dirs;
+    complete = ScanDirectory(O, filter, callbacks, dirs);
+    if (complete) preview = DirectoryPreview(O, dirs);
+  }
+  Query.StatusClose();
+  if (complete) Query.ShowPreview(preview);
+}

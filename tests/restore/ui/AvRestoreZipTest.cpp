@@ -1,0 +1,104 @@
+// The window on its zip page: a per-directory backup is chosen in the
+// archive dialog and reloaded with a pattern, the tree shows counts, F11
+// tells a node's state, and the Restore button leaves out the folder whose
+// node was switched off.
+#include "MainWindowFixture.h"
+#include "restore/DayNumbers.h"
+#include "restore/ui/ZipPage.h"
+#include "support/ZipFixture.h"
+
+#include <QFileDialog>
+#include <QMetaObject>
+
+namespace {
+TZipFixtureEntry DatedEntry(const std::string& Name, const std::string& Data, int DayOfMay) {
+  TZipFixtureEntry e;
+  e.Name = Name;
+  e.Data = Data;
+  e.DosTime = DateTimeToDosTime(DayNumberFromDate(2024, 5, DayOfMay) + 0.5);
+  return e;
+}
+
+TModalAnswers::THandler ChooseFile(const std::string& Path) {
+  return [Path](QWidget* d) {
+    auto* fd = qobject_cast<QFileDialog*>(d);
+    ASSERT_NE(fd, nullptr);
+    fd->selectFile(QString::fromStdString(Path));
+    QMetaObject::invokeMethod(fd, "accept");
+  };
+}
+
+QModelIndex FindNode(const QAbstractItemModel* m, const QString& Text, const QModelIndex& Parent = QModelIndex()) {
+  for (int r = 0; r < m->rowCount(Parent); ++r) {
+    const QModelIndex i = m->index(r, 0, Parent);
+    if (i.data().toString() == Text) return i;
+    const QModelIndex sub = FindNode(m, Text, i);
+    if (sub.isValid()) return sub;
+  }
+  return QModelIndex();
+}
+}  // namespace
+
+TEST_F(MainWindowFixture, ZipPagePerDirectoryBackupRestoresCheckedEntries) {
+  ::mkdir((src + "/sub").c_str(), 0755);
+  ::mkdir((src + "/sub/deeper").c_str(), 0755);
+  ::mkdir(dst.c_str(), 0755);
+  WriteZipFixture(src + "/1.zip", {DatedEntry("x.txt", "x of 1 May", 1), DatedEntry("y.txt", "y", 1)});
+  WriteZipFixture(src + "/2.zip", {DatedEntry("x.txt", "x of 3 May", 3)});
+  WriteZipFixture(src + "/sub/1.zip", {DatedEntry("z.txt", "z", 2)});
+  WriteZipFixture(src + "/sub/deeper/1.zip", {DatedEntry("w.txt", "w", 2)});
+
+  Open();
+  ChooseTarget(dst);
+  TModalAnswers answers;
+  // The zip page opens the archive dialog while nothing is loaded.
+  answers.Expect([](QWidget* d) { qobject_cast<QDialog*>(d)->reject(); });
+  Click("btZipMode");
+  ASSERT_TRUE(w->ZipPageShown());
+  EXPECT_EQ(w->windowTitle().left(30), "Restore files from zip archive");
+  answers.Expect(ChooseFile(src + "/1.zip"));
+  Click("rbZipPerDir");
+  ASSERT_TRUE(w->ZipPage().Loaded());
+  EXPECT_EQ(w->ZipPage().Mode(), rmZipPerDirectory);
+
+  // Every archive of every folder: the name as a pattern, loaded again.
+  w->ZipPage().ArchiveCombo()->setEditText(QString::fromStdString(src + "/*.zip"));
+  Click("btReload");
+  QTreeView* tree = Find<QTreeView>("tvZipDirs");
+  const QAbstractItemModel* m = tree->model();
+  ASSERT_EQ(m->rowCount(), 1);
+  EXPECT_TRUE(m->index(0, 0).data().toString().endsWith(" (3+2)")) << m->index(0, 0).data().toString().toStdString();
+  EXPECT_TRUE(FindNode(m, "sub (1+1)").isValid());
+  const QModelIndex deeper = FindNode(m, "deeper (1+0)");
+  ASSERT_TRUE(deeper.isValid());
+  // The older x.txt is not checked.
+  EXPECT_EQ(Find<QLabel>("laCount")->text(), "4 files selected (13 B)");
+
+  tree->setCurrentIndex(deeper);
+  QTest::keyClick(tree, Qt::Key_Space);
+  EXPECT_EQ(deeper.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(FindNode(m, "sub (1+1)").data(Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
+  EXPECT_EQ(Find<QLabel>("laCount")->text(), "3 files selected (12 B)");
+
+  // F11, the window's field help, tells the node's state.
+  tree->setFocus();
+  answers.Ok();
+  QTest::keyClick(tree, Qt::Key_F11);
+  ASSERT_EQ(answers.Seen.size(), 3) << answers.Seen.join("|").toStdString();
+  EXPECT_EQ(answers.Seen[2], "Subdirectory: deeper (1+0) - No files selected!");
+
+  answers.Ok();  // "3 files copied"
+  Click("btRestore");
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(answers.Seen.size(), 4) << answers.Seen.join("|").toStdString();
+  EXPECT_TRUE(answers.Seen[3].contains("3 files copied")) << answers.Seen[3].toStdString();
+  EXPECT_EQ(ReadFileBytes(dst + "/x.txt"), "x of 3 May");
+  EXPECT_EQ(ReadFileBytes(dst + "/y.txt"), "y");
+  EXPECT_EQ(ReadFileBytes(dst + "/sub/z.txt"), "z");
+  EXPECT_FALSE(PathExists(dst + "/sub/deeper/w.txt"));
+  EXPECT_FALSE(PathExists(dst + "/sub/deeper"));
+  const std::vector<std::string> log = Log();
+  EXPECT_TRUE(HasLine(log, "Restore files from zip archive: " + src + "/2.zip"));
+  EXPECT_FALSE(HasLine(log, "w.txt"));
+  EXPECT_EQ(Find<QComboBox>("cbArchive")->itemText(0).toStdString(), src + "/*.zip");
+}
