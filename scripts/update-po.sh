@@ -49,10 +49,10 @@ extract Units TrUnits "$tmp/units.list"
 sources src/common/ui > "$tmp/dialogs.list" || true
 extract dialogs TrDialogs "$tmp/dialogs.list"
 
-# The task-scheduling units are shown by the starter and the planner.
 # TrQ and T are the windows' file-local QString wrappers around TrRestore.
 sources src/restore apps/AvRestore > "$tmp/AvRestore.list" || true
 extract AvRestore "TrRestore Tr TrQ T" "$tmp/AvRestore.list"
+# The task-scheduling units are shown by the starter and the planner.
 sources src/starter src/tasksched apps/AvStarter > "$tmp/AvStarter.list" || true
 extract AvStarter Tr "$tmp/AvStarter.list"
 sources src/planer src/tasksched apps/AvPlaner > "$tmp/AvPlaner.list" || true
