@@ -23,10 +23,12 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeView>
 
@@ -34,6 +36,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 // Readable failure messages.
 QT_BEGIN_NAMESPACE
@@ -68,6 +71,11 @@ private:
   void Answer() {
     QWidget* w = QApplication::activeModalWidget();
     if (!w || FBusy) return;
+    // A dialog that was answered may still be the modal widget until its
+    // event loop has returned; it must not take the next answer.
+    for (const QPointer<QWidget>& done : FAnswered)
+      if (done == w) return;
+    FAnswered.push_back(w);
     FBusy = true;
     if (auto* fd = qobject_cast<QFileDialog*>(w)) {
       Titles << fd->windowTitle();
@@ -91,6 +99,7 @@ private:
   }
   QTimer FTimer;
   bool FBusy = false;
+  std::vector<QPointer<QWidget>> FAnswered;
 };
 
 std::function<void(QFileDialog*)> ChooseFile(const std::string& path) {
