@@ -1,4 +1,5 @@
 #include "restore/ui/AvRestoreMain.h"
+#include "restore/ui/NamedWidget.h"
 
 #include "common/TextFilter.h"
 #include "common/VersionInfo.h"
@@ -35,12 +36,6 @@
 namespace {
 QString T(const char* Text) { return QString::fromStdString(TrRestore(Text)); }
 
-template <class W>
-W* Named(W* Widget, const char* Name, const QString& Hint = QString()) {
-  Widget->setObjectName(Name);
-  if (!Hint.isEmpty()) Widget->setToolTip(Hint);
-  return Widget;
-}
 }  // namespace
 
 TAvRestoreMain::TAvRestoreMain(const TAvRestoreStart& Start, QWidget* Parent) : QMainWindow(Parent) {

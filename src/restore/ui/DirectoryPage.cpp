@@ -1,4 +1,5 @@
 #include "restore/ui/DirectoryPage.h"
+#include "restore/ui/NamedWidget.h"
 
 #include "common/ui/ShowMessageDlg.h"
 #include "restore/RestoreOptions.h"
@@ -37,12 +38,6 @@ QPushButton* Button(QWidget* Parent, const char* Name, const QString& Caption, c
   return b;
 }
 
-template <class W>
-W* Named(W* Widget, const char* Name, const QString& Hint = QString()) {
-  Widget->setObjectName(Name);
-  if (!Hint.isEmpty()) Widget->setToolTip(Hint);
-  return Widget;
-}
 }  // namespace
 
 QDate DateOfDayNumber(int Day) { return DayZero.addDays(Day); }
