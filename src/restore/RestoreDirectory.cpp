@@ -18,10 +18,26 @@
 #include "restore/ZipProbes.h"
 #include "restore/ZipSource.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <vector>
+
+namespace {
+// The names in dir (empty when it cannot be read).
+std::unordered_set<std::string> EntryNames(const std::string& dir) {
+  std::unordered_set<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) names.emplace(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+}  // namespace
 
 bool TRestoreRun::MakeFilter(TTextFilter& filter) {
   try {
@@ -64,7 +80,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   // Links are not followed.
   if (IsReparsePoint(sourceDir)) return;
   const std::string destDir = FTarget + rel;
-  if (!DirectoryExists(destDir)) ForceDirectories(destDir);
+  const bool created = !DirectoryExists(destDir) && ForceDirectories(destDir);
 
   TScanCallbacks callbacks;
   callbacks.Stopped = [this] {
@@ -77,13 +93,38 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   FFound += static_cast<uint64_t>(level.Found);
 
   bool cancelled = false;
+  const std::string sourcePrefix = WithTrailingDelimiter(sourceDir);
+  const std::string destPrefix = WithTrailingDelimiter(destDir);
+  // The log names each source relative to the target, which is the same
+  // for all files of the directory (a longer target could only lie below
+  // one of them).
+  const bool perFile = FTarget.size() > sourcePrefix.size();
+  const std::string relDir = perFile ? std::string() : RelativePath(FTarget, sourcePrefix);
+  // With "Always" only a file that is there already can need anything of
+  // the overwrite rule (its read-only bit cleared): the names present, read
+  // once, spare a lookup of every destination. A directory made just now
+  // holds none. A name taken twice (a.txt, a.txt.gz) meets its first file,
+  // and an encrypted file kept as it is gets its own name.
+  const bool always = FRule.Mode == omAlways;
+  std::unordered_set<std::string> present;
+  std::vector<std::string_view> twice;
+  if (always && !created && !level.Files.empty()) present = EntryNames(destDir);
+  if (always) {
+    std::vector<std::string_view> names;
+    names.reserve(level.Files.size());
+    for (const TDirCopyEntry& entry : level.Files) names.emplace_back(entry.Name);
+    std::sort(names.begin(), names.end());
+    for (size_t i = 1; i < names.size(); ++i)
+      if (names[i] == names[i - 1] && (twice.empty() || twice.back() != names[i])) twice.push_back(names[i]);
+  }
   for (const TDirCopyEntry& entry : level.Files) {
     if (!Restoring()) break;
     FControl.WaitWhilePaused();
     if (!Restoring()) break;
-    const std::string source = WithTrailingDelimiter(sourceDir) + entry.Info.Source;
-    const std::string dest = WithTrailingDelimiter(destDir) + entry.Name;
-    FLog.Restore(ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)), FTarget);
+    const std::string source = sourcePrefix + entry.Info.Source;
+    const std::string dest = destPrefix + entry.Name;
+    FLog.Restore(perFile ? ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)) : relDir + entry.Info.Source,
+                 FTarget);
     TWorkerKind kind = wkCopy;
     bool encrypted = entry.Info.Encrypted;
     if (entry.Info.Compressed && entry.Info.ZipCompressed) {
@@ -98,12 +139,16 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     } else if (entry.Info.Compressed) {
       kind = wkGunzip;
     }
-    if (!MayReplace(dest, RestoredTime(source, kind))) {
+    const bool mayExist = !always || (!present.empty() && present.count(entry.Name) != 0);
+    if (mayExist && !MayReplace(dest, RestoredTime(source, kind))) {
       FLog.NotOverwritten();
       continue;
     }
     FQuery.CurrentFile(dest);
     const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
+    if (always && r.Outcome == eoDone &&
+        (r.Dest != dest || std::binary_search(twice.begin(), twice.end(), std::string_view(entry.Name))))
+      present.insert(r.Dest.substr(destPrefix.size()));
     if (r.Outcome == eoSkip) continue;
     if (r.Outcome == eoCancel) {
       cancelled = true;
@@ -111,7 +156,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     }
     if (r.Code == 0) {
       ++FRestored;
-      FQuery.CounterLine(CounterText(FRestored));
+      FQuery.CounterLine(FCounter(FRestored));
     } else {
       ++FErrors;
       AddError(TrRestore("Error restoring file: ") + source, CopyErrorMessage(r.Code));
