@@ -124,6 +124,33 @@ TEST_F(RestoreEngineTest, NeverKeepsExistingFilesAndCountsThemInTheTotal) {
   EXPECT_EQ(log.back(), "1 of 2 files restored (No errors)");
 }
 
+// "Always" takes the read-only bit from a file it may replace before the
+// restore, be it there already or restored earlier in the run (a.txt, then
+// a.txt.gz), even when the replacement then fails.
+TEST_F(RestoreEngineTest, AlwaysClearsTheReadOnlyBitOfAFileItMayReplace) {
+  Write("a.txt", "plain");
+  ASSERT_EQ(chmod((src + "/a.txt").c_str(), 0444), 0);
+  TGzFixtureOptions bad;
+  bad.CrcXor = 1;
+  WriteGzFile(src + "/a.txt.gz", "broken", bad);
+  WriteGzFile(src + "/b.txt.gz", "broken", bad);
+  WriteFileBytes(dst + "/b.txt", "old b");
+  ASSERT_EQ(FileSetAttr(dst + "/b.txt", faReadOnly | faArchive), 0);
+  TRestoreOptions o = Options(rmWholeDirectory);
+  o.UnpackGz = true;
+  q.QueueConfirm(true);  // the destination is not empty
+  const TRestoreResult r = Run(o);
+  EXPECT_EQ(r.Restored, 1u);
+  EXPECT_EQ(r.Errors, 2u);
+  const auto lines = WithPrefix(log, "Restore: ");
+  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_NE(lines[0].find("a.txt to"), std::string::npos);  // the plain file first
+  EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), "plain");
+  EXPECT_EQ(FileGetAttr(dst + "/a.txt") & faReadOnly, 0);
+  EXPECT_EQ(ReadFileBytes(dst + "/b.txt"), "old b");
+  EXPECT_EQ(FileGetAttr(dst + "/b.txt") & faReadOnly, 0);
+}
+
 // a.txt and a.txt.gz both go to a.txt, in the order they are taken; the
 // second replaces the first.
 TEST_F(RestoreEngineTest, PlainAndGzipOfTheSameNameAreBothRestoredInOrder) {
