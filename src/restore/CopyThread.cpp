@@ -5,6 +5,7 @@
 #include "common/PathUtils.h"
 #include "common/WinError.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,21 @@ void ProcFdPath(int Fd, char* Out) {
   char* p = Out + sizeof prefix - 1;
   while (n > 0) *p++ = digits[--n];
   *p = '\0';
+}
+
+// Gives the open unnamed file Fd the name To; fails on an existing To
+// (EEXIST). Linking the descriptor itself needs a recent kernel (or a
+// privilege); otherwise its /proc link is followed.
+int LinkUnnamed(int Fd, const char* To) {
+  static std::atomic<bool> emptyPath{true};
+  if (emptyPath.load(std::memory_order_relaxed)) {
+    if (::linkat(Fd, "", AT_FDCWD, To, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return -1;
+    emptyPath.store(false, std::memory_order_relaxed);
+  }
+  char proc[40];
+  ProcFdPath(Fd, proc);
+  return ::linkat(AT_FDCWD, proc, AT_FDCWD, To, AT_SYMLINK_FOLLOW);
 }
 
 bool EntryExists(const std::string& Name) {
@@ -530,9 +546,7 @@ uint32_t TCopyThread::CommitDestination() {
   bool replace = false;
   if (FTempDestName.empty()) {
     // An unnamed file: linked under the target's name when there is none.
-    char proc[40];
-    ProcFdPath(sDest->Handle(), proc);
-    if (::linkat(AT_FDCWD, proc, AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0) {
+    if (LinkUnnamed(sDest->Handle(), to) == 0) {
       if (const int rc = sDest->Close()) {
         // A delayed write error: the new name goes again (nothing was there).
         ::unlink(to);
@@ -544,7 +558,7 @@ uint32_t TCopyThread::CommitDestination() {
     }
     if (errno != EEXIST || !FOverwrite) return renameFailed(LastWinError());
     // An old file: the data get a temporary name beside it first.
-    if (const int rc = LinkTemporary(proc)) return renameFailed(rc);
+    if (const int rc = LinkTemporary()) return renameFailed(rc);
     replace = true;
   }
   const char* from = FTempDestName.c_str();
@@ -587,7 +601,7 @@ uint32_t TCopyThread::CommitDestination() {
   return 0;
 }
 
-int TCopyThread::LinkTemporary(const char* Proc) {
+int TCopyThread::LinkTemporary() {
   const size_t slash = DestNameXL.rfind('/');
   const size_t start = slash == std::string::npos ? 0 : slash + 1;
   std::string temp;
@@ -597,7 +611,7 @@ int TCopyThread::LinkTemporary(const char* Proc) {
     uint8_t random[6];
     if (::getrandom(random, sizeof random, 0) != sizeof random) return LastWinError();
     for (size_t i = 0; i < sizeof random; ++i) temp[temp.size() - 6 + i] = letters[random[i] % 62];
-    if (::linkat(AT_FDCWD, Proc, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (LinkUnnamed(sDest->Handle(), temp.c_str()) == 0) {
       FTempDestName = std::move(temp);
       return 0;
     }

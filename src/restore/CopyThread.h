@@ -204,9 +204,9 @@ private:
   // on the device. 0, a write error (failed sync or close: 0x105, 0x107) or
   // 0x123; on failure the target is as it was.
   uint32_t CommitDestination();
-  // Links the unnamed destination (by its /proc link Proc) under a new
-  // temporary name, into FTempDestName; 0 or a Windows error code.
-  int LinkTemporary(const char* Proc);
+  // Links the unnamed destination under a new temporary name, into
+  // FTempDestName; 0 or a Windows error code.
+  int LinkTemporary();
   // Time and attributes of the destination after the commit, by name
   // (a worker that made no temporary file).
   uint32_t StampByName(bool AltStreams, uint32_t A, const TFileTimestamps& T);
