@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <optional>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -27,16 +28,37 @@
 #include <vector>
 
 namespace {
-// The names in dir (empty when it cannot be read).
-std::unordered_set<std::string> EntryNames(const std::string& dir) {
-  std::unordered_set<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) names.emplace(e->d_name);
-    ::closedir(d);
+// With "Always" only a file that is there already can need anything of the
+// overwrite rule (its read-only bit cleared). The names in the destination
+// directory, read once, spare a lookup of every destination; a directory
+// made just now holds none. A name taken twice (a.txt, a.txt.gz) meets its
+// first file, and an encrypted file kept as it is gets a name of its own.
+class TPresentNames {
+public:
+  TPresentNames(const std::string& dir, bool made, const TDirCopyList& files) {
+    if (!made && !files.empty())
+      if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) FNames.emplace(e->d_name);
+        ::closedir(d);
+      }
+    std::vector<std::string_view> names;
+    names.reserve(files.size());
+    for (const TDirCopyEntry& entry : files) names.emplace_back(entry.Name);
+    std::sort(names.begin(), names.end());
+    for (size_t i = 1; i < names.size(); ++i)
+      if (names[i] == names[i - 1] && (FTwice.empty() || FTwice.back() != names[i])) FTwice.push_back(names[i]);
   }
-  return names;
-}
+  bool MayExist(const std::string& name) const { return !FNames.empty() && FNames.count(name) != 0; }
+  // The file for name was restored as written (name, or name + ".enc").
+  void Restored(const std::string& name, const std::string& written) {
+    if (written != name || std::binary_search(FTwice.begin(), FTwice.end(), std::string_view(name)))
+      FNames.insert(written);
+  }
 
+private:
+  std::unordered_set<std::string> FNames;
+  std::vector<std::string_view> FTwice;  // sorted; views of the file list
+};
 }  // namespace
 
 bool TRestoreRun::MakeFilter(TTextFilter& filter) {
@@ -100,23 +122,8 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   // one of them).
   const bool perFile = FTarget.size() > sourcePrefix.size();
   const std::string relDir = perFile ? std::string() : RelativePath(FTarget, sourcePrefix);
-  // With "Always" only a file that is there already can need anything of
-  // the overwrite rule (its read-only bit cleared): the names present, read
-  // once, spare a lookup of every destination. A directory made just now
-  // holds none. A name taken twice (a.txt, a.txt.gz) meets its first file,
-  // and an encrypted file kept as it is gets its own name.
-  const bool always = FRule.Mode == omAlways;
-  std::unordered_set<std::string> present;
-  std::vector<std::string_view> twice;
-  if (always && !created && !level.Files.empty()) present = EntryNames(destDir);
-  if (always) {
-    std::vector<std::string_view> names;
-    names.reserve(level.Files.size());
-    for (const TDirCopyEntry& entry : level.Files) names.emplace_back(entry.Name);
-    std::sort(names.begin(), names.end());
-    for (size_t i = 1; i < names.size(); ++i)
-      if (names[i] == names[i - 1] && (twice.empty() || twice.back() != names[i])) twice.push_back(names[i]);
-  }
+  std::optional<TPresentNames> present;
+  if (FRule.Mode == omAlways) present.emplace(destDir, created, level.Files);
   for (const TDirCopyEntry& entry : level.Files) {
     if (!Restoring()) break;
     FControl.WaitWhilePaused();
@@ -139,16 +146,13 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     } else if (entry.Info.Compressed) {
       kind = wkGunzip;
     }
-    const bool mayExist = !always || (!present.empty() && present.count(entry.Name) != 0);
-    if (mayExist && !MayReplace(dest, RestoredTime(source, kind))) {
+    if ((!present || present->MayExist(entry.Name)) && !MayReplace(dest, RestoredTime(source, kind))) {
       FLog.NotOverwritten();
       continue;
     }
     FQuery.CurrentFile(dest);
     const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
-    if (always && r.Outcome == eoDone &&
-        (r.Dest != dest || std::binary_search(twice.begin(), twice.end(), std::string_view(entry.Name))))
-      present.insert(r.Dest.substr(destPrefix.size()));
+    if (present && r.Outcome == eoDone) present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
     if (r.Outcome == eoSkip) continue;
     if (r.Outcome == eoCancel) {
       cancelled = true;
