@@ -32,33 +32,44 @@ bool ParseDosAttrib(const char* value, size_t len, uint32_t& attr) {
   return true;
 }
 
-void ReadStored(const std::string& name, bool followLink, TEntryInfo& info) {
+// Get(buffer, size) reads the extended attribute like getxattr.
+template <class TGet>
+void ReadStored(TGet Get, TEntryInfo& info) {
   char buf[512];
-  ssize_t n = followLink ? getxattr(name.c_str(), DosAttribXattr, buf, sizeof buf)
-                         : lgetxattr(name.c_str(), DosAttribXattr, buf, sizeof buf);
+  ssize_t n = Get(buf, sizeof buf);
   std::vector<char> big;
   if (n < 0 && errno == ERANGE) {
-    const ssize_t size = followLink ? getxattr(name.c_str(), DosAttribXattr, nullptr, 0)
-                                    : lgetxattr(name.c_str(), DosAttribXattr, nullptr, 0);
+    const ssize_t size = Get(nullptr, 0);
     if (size <= 0 || size > 65536) return;
     big.resize(static_cast<size_t>(size));
-    n = followLink ? getxattr(name.c_str(), DosAttribXattr, big.data(), big.size())
-                   : lgetxattr(name.c_str(), DosAttribXattr, big.data(), big.size());
+    n = Get(big.data(), big.size());
   }
   if (n <= 0) return;
   info.HasStored = ParseDosAttrib(big.empty() ? buf : big.data(), static_cast<size_t>(n), info.Stored);
 }
 
-bool IsHiddenName(const std::string& name) {
-  const std::string base = ExtractFileName(name);
+void ReadStoredOf(const std::string& name, bool followLink, TEntryInfo& info) {
+  ReadStored(
+      [&](void* buf, size_t size) {
+        return followLink ? getxattr(name.c_str(), DosAttribXattr, buf, size)
+                          : lgetxattr(name.c_str(), DosAttribXattr, buf, size);
+      },
+      info);
+}
+
+bool IsHiddenName(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
   return base.size() > 1 && base[0] == '.' && base != "..";
 }
 
-uint32_t AttributesOf(const std::string& name, const TEntryInfo& info) {
+// name: the entry's path relative to dirFd (AT_FDCWD: the working
+// directory) or absolute.
+uint32_t AttributesOf(int dirFd, std::string_view name, const TEntryInfo& info) {
   const mode_t mode = info.Sx.stx_mode;
   if (info.IsLink) {
     struct stat target;
-    const bool dir = stat(name.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    const bool dir = fstatat(dirFd, std::string(name).c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode);
     return faReparsePoint | (dir ? faDirectory : faArchive) | (IsHiddenName(name) ? faHidden : 0);
   }
   const bool dir = S_ISDIR(mode);
@@ -74,26 +85,96 @@ uint32_t AttributesOf(const std::string& name, const TEntryInfo& info) {
 }
 }  // namespace
 
-int ReadEntry(const std::string& name, bool followLink, TEntryInfo& info, TFileAttributeData* data) {
+namespace {
+void FillData(int dirFd, std::string_view name, const TEntryInfo& info, TFileAttributeData* data) {
+  if (!data) return;
+  data->Attributes = AttributesOf(dirFd, name, info);
+  data->LastAccessTime = FileTimeOf(info.Sx.stx_atime);
+  data->LastWriteTime = FileTimeOf(info.Sx.stx_mtime);
+  data->CreationTime = (info.Sx.stx_mask & STATX_BTIME) != 0 ? FileTimeOf(info.Sx.stx_btime) : data->LastWriteTime;
+  data->Size = S_ISREG(info.Sx.stx_mode) ? info.Sx.stx_size : 0;
+}
+
+constexpr unsigned EntryMask = STATX_BASIC_STATS | STATX_BTIME;
+
+// The stored bits need write permission: written before it is taken away.
+template <class TChmod, class TSetStored>
+int ApplyAttributes(const TEntryInfo& info, const TFileAttributeData& data, uint32_t attr, TChmod Chmod,
+                    TSetStored SetStored) {
+  if (info.IsLink) return ERROR_SUCCESS;  // a link itself has no attributes to keep
+  const bool dir = S_ISDIR(info.Sx.stx_mode);
+  attr &= ~(faNormal | faReparsePoint | faDirectory);
+  // Stored bits are written only when a reader would see a difference.
+  const uint32_t compare = ~(faNormal | faReparsePoint | faDirectory | (dir ? 0 : faReadOnly));
+  const bool store = (data.Attributes & compare) != (attr & compare);
+  const bool readOnly = (attr & faReadOnly) != 0;
+  const bool changeMode = !dir && readOnly != ((data.Attributes & faReadOnly) != 0);
+  auto writeStored = [&]() {
+    char text[16];
+    snprintf(text, sizeof text, "0x%x", attr | (dir ? faDirectory : 0));
+    if (SetStored(text, strlen(text)) != 0 && errno != ENOTSUP) return LastWinError();
+    return ERROR_SUCCESS;
+  };
+  if (store && readOnly)
+    if (const int rc = writeStored()) return rc;
+  if (changeMode) {
+    const mode_t mode = info.Sx.stx_mode & 07777;
+    if (Chmod(readOnly ? mode & ~0222 : mode | S_IWUSR) != 0) return LastWinError();
+  }
+  if (store && !readOnly) return writeStored();
+  return ERROR_SUCCESS;
+}
+}  // namespace
+
+int ReadEntryAt(int dirFd, const char* relName, std::string_view dirPath, bool followLink, bool readStored,
+                TEntryInfo& info, TFileAttributeData* data) {
   info = TEntryInfo{};
-  const unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
-  if (statx(AT_FDCWD, name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &info.Sx) != 0)
+  if (statx(dirFd, relName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, EntryMask, &info.Sx) != 0)
     return LastWinError();
   info.IsLink = S_ISLNK(info.Sx.stx_mode);
   if (info.IsLink && followLink) {
-    if (statx(AT_FDCWD, name.c_str(), AT_NO_AUTOMOUNT, mask, &info.Sx) != 0) return LastWinError();
+    if (statx(dirFd, relName, AT_NO_AUTOMOUNT, EntryMask, &info.Sx) != 0) return LastWinError();
     info.IsLink = false;
   }
-  if (!info.IsLink) ReadStored(name, followLink, info);
-  if (data) {
-    data->Attributes = AttributesOf(name, info);
-    data->LastAccessTime = FileTimeOf(info.Sx.stx_atime);
-    data->LastWriteTime = FileTimeOf(info.Sx.stx_mtime);
-    data->CreationTime =
-        (info.Sx.stx_mask & STATX_BTIME) != 0 ? FileTimeOf(info.Sx.stx_btime) : data->LastWriteTime;
-    data->Size = S_ISREG(info.Sx.stx_mode) ? info.Sx.stx_size : 0;
-  }
+  // There is no getxattr relative to a directory: the whole path.
+  if (!info.IsLink && (readStored || S_ISDIR(info.Sx.stx_mode)))
+    ReadStoredOf(dirPath.empty() ? std::string(relName) : JoinPath(dirPath, relName), followLink, info);
+  FillData(dirFd, relName, info, data);
   return ERROR_SUCCESS;
+}
+
+int ReadEntry(const std::string& name, bool followLink, TEntryInfo& info, TFileAttributeData* data) {
+  return ReadEntryAt(AT_FDCWD, name.c_str(), {}, followLink, true, info, data);
+}
+
+namespace {
+int ReadHandle(int fd, const std::string& name, TEntryInfo& info, TFileAttributeData* data) {
+  info = TEntryInfo{};
+  if (statx(fd, "", AT_EMPTY_PATH, EntryMask, &info.Sx) != 0) return LastWinError();
+  ReadStored([&](void* buf, size_t size) { return fgetxattr(fd, DosAttribXattr, buf, size); }, info);
+  FillData(AT_FDCWD, name, info, data);
+  return ERROR_SUCCESS;
+}
+}  // namespace
+
+int GetFileAttributeDataOfHandle(int fd, const std::string& name, TFileAttributeData& data) {
+  TEntryInfo info;
+  return ReadHandle(fd, name, info, &data);
+}
+
+uint32_t NewFileAttributes(const std::string& name, mode_t mode) {
+  TEntryInfo info{};
+  info.Sx.stx_mode = static_cast<uint16_t>(S_IFREG | (mode & 07777));
+  return AttributesOf(AT_FDCWD, name, info);
+}
+
+int FileSetAttrOfHandle(int fd, const std::string& name, uint32_t attr) {
+  TEntryInfo info;
+  TFileAttributeData data;
+  if (const int rc = ReadHandle(fd, name, info, &data)) return rc;
+  return ApplyAttributes(
+      info, data, attr, [&](mode_t mode) { return fchmod(fd, mode); },
+      [&](const char* text, size_t len) { return fsetxattr(fd, DosAttribXattr, text, len, 0); });
 }
 
 int GetFileAttributeData(const std::string& name, TFileAttributeData& data, bool followLink) {
@@ -155,30 +236,9 @@ int FileSetAttr(const std::string& name, uint32_t attr, bool followLink) {
   TEntryInfo info;
   TFileAttributeData data;
   if (const int rc = ReadEntry(name, followLink, info, &data)) return rc;
-  if (info.IsLink) return ERROR_SUCCESS;  // a link itself has no attributes to keep
-  const bool dir = S_ISDIR(info.Sx.stx_mode);
-  attr &= ~(faNormal | faReparsePoint | faDirectory);
-  // Stored bits are written only when a reader would see a difference.
-  const uint32_t compare = ~(faNormal | faReparsePoint | faDirectory | (dir ? 0 : faReadOnly));
-  const bool store = (data.Attributes & compare) != (attr & compare);
-  const bool readOnly = (attr & faReadOnly) != 0;
-  const bool changeMode = !dir && readOnly != ((data.Attributes & faReadOnly) != 0);
-  auto writeStored = [&]() {
-    char text[16];
-    snprintf(text, sizeof text, "0x%x", attr | (dir ? faDirectory : 0));
-    if (setxattr(name.c_str(), DosAttribXattr, text, strlen(text), 0) != 0 && errno != ENOTSUP)
-      return LastWinError();
-    return ERROR_SUCCESS;
-  };
-  // The stored bits need write permission: written before it is taken away.
-  if (store && readOnly)
-    if (const int rc = writeStored()) return rc;
-  if (changeMode) {
-    const mode_t mode = info.Sx.stx_mode & 07777;
-    if (chmod(name.c_str(), readOnly ? mode & ~0222 : mode | S_IWUSR) != 0) return LastWinError();
-  }
-  if (store && !readOnly) return writeStored();
-  return ERROR_SUCCESS;
+  return ApplyAttributes(
+      info, data, attr, [&](mode_t mode) { return chmod(name.c_str(), mode); },
+      [&](const char* text, size_t len) { return setxattr(name.c_str(), DosAttribXattr, text, len, 0); });
 }
 
 int ModifyFileAttributes(const std::string& name, uint32_t attr, bool clear, bool followLink) {

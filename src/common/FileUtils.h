@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 inline constexpr uint32_t faReadOnly = 0x0001;
 inline constexpr uint32_t faHidden = 0x0002;
@@ -42,6 +43,9 @@ struct TFileAttributeData {
 // (a dangling link fails with 2); without it the link itself is described:
 // reparse point, plus directory when it points to one.
 int GetFileAttributeData(const std::string& name, TFileAttributeData& data, bool followLink);
+// The same for an open file (as GetFileAttributeData with followLink): name
+// is the path it was opened by, which gives the hidden bit.
+int GetFileAttributeDataOfHandle(int fd, const std::string& name, TFileAttributeData& data);
 // The text of a symbolic link (may be relative to the link's directory).
 bool GetLinkTarget(const std::string& name, std::string& target);
 FILETIME GetFileLastWriteTime(const std::string& name);  // UTC; 0 on error
@@ -57,6 +61,11 @@ int FileGetAttr(const std::string& name, bool followLink = true);
 // without user attributes keeps only read-only; a symbolic link itself
 // (followLink false) keeps nothing. 0 or an error code.
 int FileSetAttr(const std::string& name, uint32_t attr, bool followLink = true);
+// FileSetAttr on an open file reached by path name.
+int FileSetAttrOfHandle(int fd, const std::string& name, uint32_t attr);
+// The attributes a regular file named name with permission bits mode and
+// no stored bits reads as (what a newly created file has).
+uint32_t NewFileAttributes(const std::string& name, mode_t mode);
 // Sets (or with clear, clears) the bits of attr; 2 if the attributes cannot
 // be read; writes only when the value changes.
 int ModifyFileAttributes(const std::string& name, uint32_t attr, bool clear, bool followLink = true);
@@ -72,6 +81,8 @@ int SetFileDateTime(const std::string& name, TDateTime utc);
 // followLink a symbolic link gets the times itself.
 int SetFileTimestamps(const std::string& name, const TFileTimestamps& ts, bool checkTime, bool followLink,
                       bool allTimes);
+// SetFileTimestamps on an open file.
+int SetFileTimestampsOfHandle(int fd, const TFileTimestamps& ts, bool checkTime, bool allTimes);
 // FAT (local) date/time as last-write time; 87 for impossible fields.
 int SetFileDosTime(const std::string& name, uint32_t dosTime, bool followLink);
 

@@ -16,3 +16,9 @@ struct TEntryInfo {
 
 // Reads the entry; 0 or an error code. Fills data when given.
 int ReadEntry(const std::string& name, bool followLink, TEntryInfo& info, TFileAttributeData* data);
+// The same for relName in the directory dirFd (AT_FDCWD: the working
+// directory) whose path is dirPath ("": relName is the whole name). Without
+// readStored the stored bits of anything but a directory are not read (one
+// lookup less per file).
+int ReadEntryAt(int dirFd, const char* relName, std::string_view dirPath, bool followLink, bool readStored,
+                TEntryInfo& info, TFileAttributeData* data);

@@ -90,8 +90,13 @@ int TFindFile::Next() {
     const std::string_view name = e->d_name;
     if (name == "." || name == ".." || !MatchesFindMask(name, FMask)) continue;
     TFileAttributeData info;
-    // An entry removed since it was listed is skipped.
-    if (GetFileAttributeData(JoinPath(FPath, name), info, false) != 0) continue;
+    TEntryInfo entry;
+    const bool bits = FReadFileBits || (FExclude & (faHidden | faSysFile)) != 0;
+    // An entry removed since it was listed is skipped. Looked up in the
+    // open directory: no walk along the whole path.
+    if (ReadEntryAt(dirfd(static_cast<DIR*>(FDir)), e->d_name, FPath.empty() ? std::string_view(".") : FPath,
+                    false, bits, entry, &info) != 0)
+      continue;
     if ((info.Attributes & FExclude) != 0) continue;
     FData.Name = name;
     FData.Attributes = info.Attributes;

@@ -39,10 +39,16 @@ public:
   int Next();
   void Close();
   const TFindData& Data() const { return FData; }
+  // Off: the stored attribute bits of files are not read (directories keep
+  // theirs), which saves a lookup per file for callers that take only the
+  // kind, size and times of files. Ignored while hidden or system entries
+  // are excluded, which needs them. Set before First.
+  void SetReadFileBits(bool value) { FReadFileBits = value; }
 
 private:
   void* FDir = nullptr;  // DIR*
   std::string FPath, FMask;
   uint32_t FExclude = 0;
+  bool FReadFileBits = true;
   TFindData FData;
 };

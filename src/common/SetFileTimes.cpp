@@ -56,8 +56,9 @@ int SetFileDateTime(const std::string& name, TDateTime utc) {
   return SetTimes(name, Omit(), TimespecOf(ft), true);
 }
 
-int SetFileTimestamps(const std::string& name, const TFileTimestamps& ts, bool checkTime, bool followLink,
-                      bool allTimes) {
+namespace {
+// The access and write times SetFileTimestamps sets.
+void StampsOf(const TFileTimestamps& ts, bool checkTime, bool allTimes, struct timespec times[2]) {
   FILETIME access = ts.LastAccessTime, write = ts.LastWriteTime;
   if (!ts.Valid) {
     access = write = NowFileTime();
@@ -65,7 +66,22 @@ int SetFileTimestamps(const std::string& name, const TFileTimestamps& ts, bool c
     access = PlausibleFileTime(access);
     write = PlausibleFileTime(write);
   }
-  return SetTimes(name, allTimes ? TimespecOf(access) : Omit(), TimespecOf(write), followLink);
+  times[0] = allTimes ? TimespecOf(access) : Omit();
+  times[1] = TimespecOf(write);
+}
+}  // namespace
+
+int SetFileTimestamps(const std::string& name, const TFileTimestamps& ts, bool checkTime, bool followLink,
+                      bool allTimes) {
+  struct timespec times[2];
+  StampsOf(ts, checkTime, allTimes, times);
+  return SetTimes(name, times[0], times[1], followLink);
+}
+
+int SetFileTimestampsOfHandle(int fd, const TFileTimestamps& ts, bool checkTime, bool allTimes) {
+  struct timespec times[2];
+  StampsOf(ts, checkTime, allTimes, times);
+  return futimens(fd, times) == 0 ? ERROR_SUCCESS : LastWinError();
 }
 
 int SetFileDosTime(const std::string& name, uint32_t dosTime, bool followLink) {

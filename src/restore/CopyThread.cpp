@@ -5,11 +5,14 @@
 #include "common/PathUtils.h"
 #include "common/WinError.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -54,14 +57,36 @@ mode_t NewFileMode() {
   return mode;
 }
 
-// Renames without replacing an existing Dest.
-int RenameNoReplace(const std::string& From, const std::string& To) {
-  if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return LastWinError();
-  // File systems without the flag: a hard link fails on an existing name too.
-  if (::link(From.c_str(), To.c_str()) != 0) return LastWinError();
-  ::unlink(From.c_str());
-  return 0;
+// "/proc/self/fd/" + Fd into Out (room for 40 bytes); without printf,
+// which costs more than the rest of the commit.
+void ProcFdPath(int Fd, char* Out) {
+  static const char prefix[] = "/proc/self/fd/";
+  std::memcpy(Out, prefix, sizeof prefix - 1);
+  char digits[16];
+  int n = 0;
+  unsigned v = static_cast<unsigned>(Fd);
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  char* p = Out + sizeof prefix - 1;
+  while (n > 0) *p++ = digits[--n];
+  *p = '\0';
+}
+
+// Gives the open unnamed file Fd the name To; fails on an existing To
+// (EEXIST). Linking the descriptor itself needs a recent kernel (or a
+// privilege); otherwise its /proc link is followed.
+int LinkUnnamed(int Fd, const char* To) {
+  static std::atomic<bool> emptyPath{true};
+  if (emptyPath.load(std::memory_order_relaxed)) {
+    if (::linkat(Fd, "", AT_FDCWD, To, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return -1;
+    emptyPath.store(false, std::memory_order_relaxed);
+  }
+  char proc[40];
+  ProcFdPath(Fd, proc);
+  return ::linkat(AT_FDCWD, proc, AT_FDCWD, To, AT_SYMLINK_FOLLOW);
 }
 
 bool EntryExists(const std::string& Name) {
@@ -80,19 +105,19 @@ bool IsalAvailable() {
 }
 
 TInflateEngine DefaultInflateEngine() {
-  const char* e = std::getenv("ARCAVO_INFLATE");
-  if (!IsalAvailable() || (e && std::string(e) == "zlib")) return TInflateEngine::Zlib;
-  return TInflateEngine::Isal;
+  // Every worker asks; the environment is read once.
+  static const TInflateEngine engine = [] {
+    const char* e = std::getenv("ARCAVO_INFLATE");
+    if (!IsalAvailable() || (e && std::string(e) == "zlib")) return TInflateEngine::Zlib;
+    return TInflateEngine::Isal;
+  }();
+  return engine;
 }
 
 TCopyThread::TCopyThread(const std::string& ASourceName, const std::string& ADestName, uint32_t ABufSize)
     : SourceName(ASourceName),
       DestName(ADestName),
-      SourceNameXL(ExtendedPath(ASourceName)),
-      DestNameXL(ExtendedPath(ADestName)),
-      FBufSize(ABufSize ? ABufSize : DefaultRestoreBufSize) {
-  FBuffer.reset(new uint8_t[FBufSize]);
-}
+      FBufSize(ABufSize ? ABufSize : DefaultRestoreBufSize) {}
 
 TCopyThread::~TCopyThread() {
   JoinThread();
@@ -191,6 +216,34 @@ uint32_t TCopyThread::OpenSource() {
   return 0;
 }
 
+uint32_t TCopyThread::OpenSourceFile() {
+  if (!DestName.empty()) {
+    try {
+      sSource = std::make_unique<TExtFileStream>(SourceNameXL, fmOpenRead | fmShareDenyNone);
+    } catch (const Exception&) {
+      sSource.reset();
+    }
+    TFileAttributeData d;
+    if (sSource && GetFileAttributeDataOfHandle(static_cast<TExtFileStream&>(*sSource).Handle(), SourceNameXL, d) == 0) {
+      SourceFileData.FileName = ExtractFileName(SourceName);
+      SourceFileData.FullPath = SourceName;
+      SourceFileData.FileSize = static_cast<int64_t>(d.Size);
+      SourceFileData.FileAttr = d.Attributes;
+      SourceFileData.TimeStamps.Valid = true;
+      SourceFileData.TimeStamps.CreationTime = d.CreationTime;
+      SourceFileData.TimeStamps.LastAccessTime = d.LastAccessTime;
+      SourceFileData.TimeStamps.LastWriteTime = d.LastWriteTime;
+      return 0;
+    }
+    sSource.reset();
+  }
+  // Something failed: the steps one by one tell which.
+  uint32_t r = FillSourceData();
+  if (!r) r = DestName.empty() ? ceCreateFile : 0;
+  if (!r) r = OpenSource();
+  return r;
+}
+
 uint32_t TCopyThread::CreateDestination() {
   if (DestName.empty()) return ceCreateFile;
   if (!FOverwrite && EntryExists(DestNameXL)) {
@@ -198,14 +251,22 @@ uint32_t TCopyThread::CreateDestination() {
     return ceCreateFile;
   }
   const size_t slash = DestNameXL.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string(".") : DestNameXL.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? DestNameXL : DestNameXL.substr(slash + 1);
-  // Room for the prefix and suffix within the 255-byte name limit.
-  if (name.size() > 200) name.resize(200);
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  // Without permissions to copy, the data go to a file without a name in
+  // the destination directory that gets the target's name only when
+  // complete: one name less to make and remove, and nothing left behind
+  // should the process die.
+  if (!FCopyAcl) {
+    sDest.reset(TWriteFileStream::CreateUnnamed(start ? DestNameXL.substr(0, start) : ".", FWriteMode));
+    if (sDest) return 0;
+  }
+  // Otherwise dir + "." + name + ".avtmp-XXXXXX", the name cut to leave
+  // room for the prefix and suffix within the 255-byte name limit.
+  std::string temp;
+  temp.reserve(DestNameXL.size() + 16);
+  temp.append(DestNameXL, 0, start).append(1, '.').append(DestNameXL, start, 200).append(".avtmp-XXXXXX");
   try {
-    sDest.reset(TWriteFileStream::CreateUnique(
-        (slash == std::string::npos ? std::string() : dir) + "." + name + ".avtmp-XXXXXX", FWriteMode,
-        false));
+    sDest.reset(TWriteFileStream::CreateUnique(std::move(temp), FWriteMode, false));
   } catch (const EWriteFileStreamError& e) {
     RecordException(e);
     return ceCreateFile;
@@ -215,9 +276,7 @@ uint32_t TCopyThread::CreateDestination() {
 }
 
 uint32_t TCopyThread::OpenStreams() {
-  uint32_t r = FillSourceData();
-  if (!r) r = DestName.empty() ? ceCreateFile : 0;
-  if (!r) r = OpenSource();
+  uint32_t r = OpenSourceFile();
   if (!r) r = CreateDestination();
   return r;
 }
@@ -245,7 +304,6 @@ int TCopyThread::CopyRange(TStream& Source, TStream* Dest, int64_t N, int64_t& G
 }
 
 uint32_t TCopyThread::CopyBlocks(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
-  uint8_t* buf = FBuffer.get();
   do {
     WaitWhilePaused();
     const int64_t n = std::min<int64_t>(FBufSize, L);
@@ -267,6 +325,7 @@ uint32_t TCopyThread::CopyBlocks(TStream& Source, TStream* Dest, bool SpeedLimit
       L -= got;
       continue;
     }
+    uint8_t* buf = Buffer();
     try {
       got = Source.Read(buf, n);
     } catch (const Exception& e) {
@@ -318,7 +377,7 @@ uint32_t TCopyThread::ReadInput(TStream& Source, int64_t& Remaining, int64_t& Go
 
 uint32_t TCopyThread::WriteOutput(TStream* Dest, bool SpeedLimit, size_t Produced) {
   if (Produced == 0) return 0;
-  const uint8_t* out = FBuffer.get();
+  const uint8_t* out = Buffer();
   FCrc = UpdateCrc(FCrc, out, Produced);
   UTotal += static_cast<int64_t>(Produced);
   DoProgress(acUnCompress, SpeedLimit, UTotal);
@@ -356,7 +415,7 @@ uint32_t TCopyThread::InflateZlib(TStream& Source, TStream* Dest, bool SpeedLimi
   uint32_t r = 0;
   while (!r) {
     WaitWhilePaused();
-    z.next_out = FBuffer.get();
+    z.next_out = Buffer();
     z.avail_out = FBufSize;
     // Inflate first: the decoder may still hold input it has taken in.
     while (z.avail_out > 0 && ret != Z_STREAM_END) {
@@ -395,7 +454,7 @@ uint32_t TCopyThread::InflateIsal(TStream& Source, TStream* Dest, bool SpeedLimi
   uint32_t r = 0;
   while (!r) {
     WaitWhilePaused();
-    st->next_out = FBuffer.get();
+    st->next_out = Buffer();
     st->avail_out = FBufSize;
     // Inflate first: the decoder keeps input in its bit buffer.
     while (st->avail_out > 0 && st->block_state != ISAL_BLOCK_FINISH) {
@@ -442,38 +501,128 @@ uint32_t TCopyThread::GiveBack(TStream& Source, int64_t Count) {
 uint32_t TCopyThread::FinishDestination(bool DocSummary, bool AltStreams, bool Acl, uint32_t A,
                                         const TFileTimestamps& T) {
   sSource.reset();
-  if (sDest) {
-    const bool replacing = EntryExists(DestNameXL);
-    // The old file goes only once the new data are on the device.
-    int rc = replacing ? sDest->Sync() : 0;
-    if (!rc && ::fchmod(sDest->Handle(), NewFileMode()) != 0) rc = LastWinError();
-    const int closeRc = sDest->Close();
-    if (!rc) rc = closeRc;
-    sDest.reset();
-    if (rc) {
-      RecordSysError(rc);
-      DiscardDestination();
-      return WriteErrorCode(rc);
-    }
-  }
-  uint32_t r = 0;
   // Linux files have no document summary property sets: nothing to copy.
   (void)DocSummary;
-  if (!FTempDestName.empty()) {
-    // Permissions go on the temporary file, so the target never shows
-    // other rights than the final ones.
-    if (Acl && !RecordSysError(CopySecurity(SourceNameXL, FTempDestName))) r = ceWarnPermissions;
-    const int rc = FOverwrite ? (::rename(FTempDestName.c_str(), DestNameXL.c_str()) == 0 ? 0 : LastWinError())
-                              : RenameNoReplace(FTempDestName, DestNameXL);
+  if (!sDest) return StampByName(AltStreams, A, T);
+  // Everything goes on the open temporary file, so the target never shows
+  // other rights, times or attributes than the final ones, and no name is
+  // looked up again.
+  const int fd = sDest->Handle();
+  if (::fchmod(fd, NewFileMode()) != 0) {
+    const int rc = LastWinError();
+    RecordSysError(rc);
+    DiscardDestination();
+    return WriteErrorCode(rc);
+  }
+  uint32_t r = 0;
+  if (Acl && !RecordSysError(CopySecurity(SourceNameXL, FTempDestName))) r = ceWarnPermissions;
+  if (!r && AltStreams && !RecordSysError(CopyAlternateStreams(SourceNameXL, DestNameXL))) r = ceWarnAltStreams;
+  if (!r && FCopyTimeStamp && !RecordSysError(SetFileTimestampsOfHandle(fd, T, FCheckTime, FCopyCrTm)))
+    r = ceWarnTimestamp;
+  if (!r && FCopyAttr) {
+    const uint32_t a = (FResetArchive ? (A & ~faArchive) : A) & 0xFFFF;
+    // A new file without copied permissions has no stored bits and the
+    // new-file mode: nothing to read back. Hidden goes by the final name.
+    TFileAttributeData d;
+    const int64_t cur = !Acl ? static_cast<int64_t>(NewFileAttributes(DestNameXL, NewFileMode()))
+                        : GetFileAttributeDataOfHandle(fd, DestNameXL, d) == 0 ? static_cast<int64_t>(d.Attributes)
+                                                                                : -1;
+    if (cur < 0 || (static_cast<uint32_t>(cur) & 0xFFFF) != a)
+      if (!RecordSysError(FileSetAttrOfHandle(fd, DestNameXL, a))) r = ceWarnAttributes;
+  }
+  if (const uint32_t c = CommitDestination()) {
+    DiscardDestination();
+    return c;
+  }
+  return r;
+}
+
+uint32_t TCopyThread::CommitDestination() {
+  const char* to = DestNameXL.c_str();
+  const auto renameFailed = [this](int code) {
+    RecordSysError(code);
+    return ceRenameTemp;
+  };
+  bool replace = false;
+  if (FTempDestName.empty()) {
+    // An unnamed file: linked under the target's name when there is none.
+    if (LinkUnnamed(sDest->Handle(), to) == 0) {
+      if (const int rc = sDest->Close()) {
+        // A delayed write error: the new name goes again (nothing was there).
+        ::unlink(to);
+        RecordSysError(rc);
+        return WriteErrorCode(rc);
+      }
+      sDest.reset();
+      return 0;
+    }
+    if (errno != EEXIST || !FOverwrite) return renameFailed(LastWinError());
+    // An old file: the data get a temporary name beside it first.
+    if (const int rc = LinkTemporary()) return renameFailed(rc);
+    replace = true;
+  }
+  const char* from = FTempDestName.c_str();
+  // Trying without replacing first tells whether there is an old file at
+  // no extra cost; most restores go to new names.
+  if (!replace && ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST && FOverwrite) {
+      replace = true;
+    } else if (errno != EINVAL && errno != ENOSYS) {
+      return renameFailed(LastWinError());
+    } else if (FOverwrite && EntryExists(DestNameXL)) {
+      // File systems without the flag.
+      replace = true;
+    } else if (FOverwrite ? ::rename(from, to) != 0 : ::link(from, to) != 0) {
+      // (A hard link fails on an existing name too.)
+      return renameFailed(LastWinError());
+    } else if (!FOverwrite) {
+      ::unlink(from);
+    }
+  }
+  if (replace) {
+    // The old file goes only once the new data are on the device.
+    int rc = sDest->Sync();
+    const int closeRc = sDest->Close();
+    if (!rc) rc = closeRc;
     if (rc) {
       RecordSysError(rc);
-      DiscardDestination();
-      return ceRenameTemp;
+      return WriteErrorCode(rc);
     }
+    if (::rename(from, to) != 0) return renameFailed(LastWinError());
+  } else if (const int rc = sDest->Close()) {
+    // A delayed write error: the new name goes again (nothing was there).
+    ::unlink(to);
     FTempDestName.clear();
+    RecordSysError(rc);
+    return WriteErrorCode(rc);
   }
-  if (!r && AltStreams && !RecordSysError(CopyAlternateStreams(SourceNameXL, DestNameXL)))
-    r = ceWarnAltStreams;
+  FTempDestName.clear();
+  sDest.reset();
+  return 0;
+}
+
+int TCopyThread::LinkTemporary() {
+  const size_t slash = DestNameXL.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string temp;
+  temp.append(DestNameXL, 0, start).append(1, '.').append(DestNameXL, start, 200).append(".avtmp-XXXXXX");
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    uint8_t random[6];
+    if (::getrandom(random, sizeof random, 0) != sizeof random) return LastWinError();
+    for (size_t i = 0; i < sizeof random; ++i) temp[temp.size() - 6 + i] = letters[random[i] % 62];
+    if (LinkUnnamed(sDest->Handle(), temp.c_str()) == 0) {
+      FTempDestName = std::move(temp);
+      return 0;
+    }
+    if (errno != EEXIST) return LastWinError();
+  }
+  return ERROR_FILE_EXISTS;
+}
+
+uint32_t TCopyThread::StampByName(bool AltStreams, uint32_t A, const TFileTimestamps& T) {
+  uint32_t r = 0;
+  if (AltStreams && !RecordSysError(CopyAlternateStreams(SourceNameXL, DestNameXL))) r = ceWarnAltStreams;
   if (!r && FCopyTimeStamp && !RecordSysError(SetFileTimestamps(DestNameXL, T, FCheckTime, false, FCopyCrTm)))
     r = ceWarnTimestamp;
   if (!r && FCopyAttr) {

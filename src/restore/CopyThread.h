@@ -4,8 +4,8 @@
 // Nothing is lost: the destination is written into a temporary file with a
 // unique name in the destination directory ("." + name + ".avtmp-XXXXXX"),
 // and only when the whole file was written and checked does
-// FinishDestination rename it over the target and then set its time and
-// attributes. On failure or cancel the temporary file is removed and an
+// FinishDestination give it its time and attributes and rename it over the
+// target. On failure or cancel the temporary file is removed and an
 // existing target stays as it was.
 //
 // Life: create (suspended) -> set options and OnProgress -> Start ->
@@ -110,9 +110,13 @@ protected:
 
   // Open step pieces: FillSourceData (0x10E), OpenSource (0x102),
   // CreateDestination (0x101: empty name, existing target without
-  // Overwrite, temporary file not creatable). OpenStreams runs all three.
+  // Overwrite, temporary file not creatable). OpenSourceFile gives the
+  // result of FillSourceData, an empty DestName (0x101) and OpenSource in
+  // that order, but describes the open file instead of looking the name up
+  // twice. OpenStreams runs OpenSourceFile and CreateDestination.
   uint32_t FillSourceData();
   uint32_t OpenSource();
+  uint32_t OpenSourceFile();
   uint32_t CreateDestination();
   uint32_t OpenStreams();
 
@@ -123,9 +127,10 @@ protected:
   // (or nowhere), updating FCrc and UTotal; Source is left directly after
   // the deflate data. Corrupt or truncated data 0x104; 0x105, 0x107, 0x80.
   uint32_t InflateBlocks(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L);
-  // Closes the streams, commits the temporary destination under DestName
-  // (0x123 when that fails; the target is then untouched) and sets
-  // permissions (Acl), time and attributes: 0x213, 0x20F, 0x206 warnings.
+  // Sets permissions (Acl), time and attributes on the temporary
+  // destination (0x213, 0x20F, 0x206 warnings), commits it under DestName
+  // (0x123 when that fails; the target is then untouched) and closes the
+  // streams.
   uint32_t FinishDestination(bool DocSummary, bool AltStreams, bool Acl, uint32_t A,
                              const TFileTimestamps& T);
   // Closes the streams and removes the temporary destination, if any.
@@ -136,6 +141,13 @@ protected:
   // Attaches a key object (not owned): it waits on the worker's pause gate
   // and reports through the worker; detached again by the destructor.
   void AttachEncryption(TEncryption* AEncryption);
+
+  // The block buffer, allocated on first use: a copy the kernel does
+  // needs none.
+  uint8_t* Buffer() {
+    if (!FBuffer) FBuffer.reset(new uint8_t[FBufSize]);
+    return FBuffer.get();
+  }
 
   // Runs Work; an unexpected exception becomes 0x104 with its message.
   uint32_t Guarded(const std::function<uint32_t()>& Work);
@@ -152,7 +164,10 @@ protected:
   uint32_t FErrFlag = ceOpCopy;
   std::string FSysErrMsg;
   std::string SourceName, DestName;
-  std::string SourceNameXL, DestNameXL;
+  // The names for the file calls: native paths need no extended form, so
+  // these are the names themselves (no copies per file).
+  const std::string& SourceNameXL = SourceName;
+  const std::string& DestNameXL = DestName;
   std::string FTmpDirWanted;
   mutable std::string fTmpDir;
   mutable std::once_flag FTmpDirOnce;
@@ -184,6 +199,17 @@ private:
   uint32_t ReadInput(TStream& Source, int64_t& Remaining, int64_t& Got);
   uint32_t WriteOutput(TStream* Dest, bool SpeedLimit, size_t Produced);
   uint32_t GiveBack(TStream& Source, int64_t Count);
+  // Renames the open temporary destination to DestName and closes it; an
+  // existing target is replaced (with Overwrite) only once the new data are
+  // on the device. 0, a write error (failed sync or close: 0x105, 0x107) or
+  // 0x123; on failure the target is as it was.
+  uint32_t CommitDestination();
+  // Links the unnamed destination under a new temporary name, into
+  // FTempDestName; 0 or a Windows error code.
+  int LinkTemporary();
+  // Time and attributes of the destination after the commit, by name
+  // (a worker that made no temporary file).
+  uint32_t StampByName(bool AltStreams, uint32_t A, const TFileTimestamps& T);
   // Copies N bytes file to file in the kernel: -1 when not possible here,
   // else 0 or a Windows error code, with the bytes copied in Got.
   int CopyRange(TStream& Source, TStream* Dest, int64_t N, int64_t& Got);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-std::vector<TFindData> ListDirectory(const std::string& dir, const std::string& mask, uint32_t attrMask) {
+std::vector<TFindData> ListDirectory(const std::string& dir, const std::string& mask, uint32_t attrMask,
+                                     bool fileBits) {
   std::vector<TFindData> entries;
   TFindFile find;
+  find.SetReadFileBits(fileBits);
   for (int rc = find.First(dir, mask, attrMask); rc == 0; rc = find.Next()) entries.push_back(find.Data());
   find.Close();
   std::sort(entries.begin(), entries.end(),

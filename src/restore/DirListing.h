@@ -8,9 +8,10 @@
 #include <vector>
 
 // Entries of dir matching mask (find-file meaning), sorted by name (byte
-// order). Empty when dir cannot be read.
+// order). Empty when dir cannot be read. Without fileBits the attributes of
+// files hold only what the mode and name give (no stored bits).
 std::vector<TFindData> ListDirectory(const std::string& dir, const std::string& mask = "*",
-                                     uint32_t attrMask = 0x01FF);
+                                     uint32_t attrMask = 0x01FF, bool fileBits = true);
 
 inline bool IsDirectoryEntry(const TFindData& d) { return (d.Attributes & 0x0010) != 0; }
 inline bool IsLinkEntry(const TFindData& d) { return (d.Attributes & 0x0400) != 0; }

@@ -37,7 +37,9 @@ bool TDirectoryScanner::ScanLevel(const std::string& Root, const std::string& Re
     Level.Skipped = true;
     return true;
   }
-  const std::vector<TFindData> entries = ListDirectory(dir);
+  // Files are described by kind, size and time here; their attributes are
+  // read by the worker from the open file.
+  const std::vector<TFindData> entries = ListDirectory(dir, "*", 0x01FF, false);
   for (const TFindData& e : entries) {
     if (Callbacks.Stop()) return false;
     if (IsDirectoryEntry(e)) continue;

@@ -75,10 +75,8 @@ uint32_t TGUnZipThread::DecryptAndInflate(int32_t EncMode, int64_t USize, bool U
 }
 
 uint32_t TGUnZipThread::Gunzip() {
-  uint32_t r = FillSourceData();
+  uint32_t r = OpenSourceFile();
   if (r) return r;
-  if (DestName.empty()) return ceCreateFile;
-  if ((r = OpenSource())) return r;
   std::string name;
   uint32_t unixTime = 0;
   int64_t cSize = 0, uSize = 0;

@@ -7,6 +7,7 @@
 #include "common/StrUtils.h"
 #include "common/TextCodec.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -63,8 +64,18 @@ private:
   int64_t FPos = 0, FLen = 0;
 };
 
+// The extension (from the last dot of the name part) equals the ASCII
+// text Ext without regard to case; asked for every file of a backup.
 bool HasExt(const std::string& FileName, const char* Ext) {
-  return LowerCase(ExtractFileExt(FileName)) == Ext;
+  const size_t dot = FileName.find_last_of("./");
+  if (dot == std::string::npos || FileName[dot] != '.') return false;
+  const size_t len = std::strlen(Ext);
+  if (FileName.size() - dot != len) return false;
+  for (size_t i = 0; i < len; ++i) {
+    const unsigned char c = static_cast<unsigned char>(FileName[dot + i]);
+    if ((c >= 'A' && c <= 'Z' ? c + 32 : c) != static_cast<unsigned char>(Ext[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace

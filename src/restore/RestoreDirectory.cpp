@@ -18,10 +18,48 @@
 #include "restore/ZipProbes.h"
 #include "restore/ZipSource.h"
 
+#include <algorithm>
 #include <dirent.h>
+#include <optional>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <vector>
+
+namespace {
+// With "Always" only a file that is there already can need anything of the
+// overwrite rule (its read-only bit cleared). The names in the destination
+// directory, read once, spare a lookup of every destination; a directory
+// made just now holds none. A name taken twice (a.txt, a.txt.gz) meets its
+// first file, and an encrypted file kept as it is gets a name of its own.
+class TPresentNames {
+public:
+  TPresentNames(const std::string& dir, bool made, const TDirCopyList& files) {
+    if (!made && !files.empty())
+      if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) FNames.emplace(e->d_name);
+        ::closedir(d);
+      }
+    std::vector<std::string_view> names;
+    names.reserve(files.size());
+    for (const TDirCopyEntry& entry : files) names.emplace_back(entry.Name);
+    std::sort(names.begin(), names.end());
+    for (size_t i = 1; i < names.size(); ++i)
+      if (names[i] == names[i - 1] && (FTwice.empty() || FTwice.back() != names[i])) FTwice.push_back(names[i]);
+  }
+  bool MayExist(const std::string& name) const { return !FNames.empty() && FNames.count(name) != 0; }
+  // The file for name was restored as written (name, or name + ".enc").
+  void Restored(const std::string& name, const std::string& written) {
+    if (written != name || std::binary_search(FTwice.begin(), FTwice.end(), std::string_view(name)))
+      FNames.insert(written);
+  }
+
+private:
+  std::unordered_set<std::string> FNames;
+  std::vector<std::string_view> FTwice;  // sorted; views of the file list
+};
+}  // namespace
 
 bool TRestoreRun::MakeFilter(TTextFilter& filter) {
   try {
@@ -64,7 +102,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   // Links are not followed.
   if (IsReparsePoint(sourceDir)) return;
   const std::string destDir = FTarget + rel;
-  if (!DirectoryExists(destDir)) ForceDirectories(destDir);
+  const bool created = !DirectoryExists(destDir) && ForceDirectories(destDir);
 
   TScanCallbacks callbacks;
   callbacks.Stopped = [this] {
@@ -77,13 +115,23 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   FFound += static_cast<uint64_t>(level.Found);
 
   bool cancelled = false;
+  const std::string sourcePrefix = WithTrailingDelimiter(sourceDir);
+  const std::string destPrefix = WithTrailingDelimiter(destDir);
+  // The log names each source relative to the target, which is the same
+  // for all files of the directory (a longer target could only lie below
+  // one of them).
+  const bool perFile = FTarget.size() > sourcePrefix.size();
+  const std::string relDir = perFile ? std::string() : RelativePath(FTarget, sourcePrefix);
+  std::optional<TPresentNames> present;
+  if (FRule.Mode == omAlways) present.emplace(destDir, created, level.Files);
   for (const TDirCopyEntry& entry : level.Files) {
     if (!Restoring()) break;
     FControl.WaitWhilePaused();
     if (!Restoring()) break;
-    const std::string source = WithTrailingDelimiter(sourceDir) + entry.Info.Source;
-    const std::string dest = WithTrailingDelimiter(destDir) + entry.Name;
-    FLog.Restore(ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)), FTarget);
+    const std::string source = sourcePrefix + entry.Info.Source;
+    const std::string dest = destPrefix + entry.Name;
+    FLog.Restore(perFile ? ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)) : relDir + entry.Info.Source,
+                 FTarget);
     TWorkerKind kind = wkCopy;
     bool encrypted = entry.Info.Encrypted;
     if (entry.Info.Compressed && entry.Info.ZipCompressed) {
@@ -98,12 +146,13 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     } else if (entry.Info.Compressed) {
       kind = wkGunzip;
     }
-    if (!MayReplace(dest, RestoredTime(source, kind))) {
+    if ((!present || present->MayExist(entry.Name)) && !MayReplace(dest, RestoredTime(source, kind))) {
       FLog.NotOverwritten();
       continue;
     }
     FQuery.CurrentFile(dest);
     const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
+    if (present && r.Outcome == eoDone) present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
     if (r.Outcome == eoSkip) continue;
     if (r.Outcome == eoCancel) {
       cancelled = true;
@@ -111,7 +160,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     }
     if (r.Code == 0) {
       ++FRestored;
-      FQuery.CounterLine(CounterText(FRestored));
+      FQuery.CounterLine(FCounter(FRestored));
     } else {
       ++FErrors;
       AddError(TrRestore("Error restoring file: ") + source, CopyErrorMessage(r.Code));

@@ -20,6 +20,7 @@ void TRunControl::SetPaused(bool paused) {
     std::lock_guard<std::mutex> lock(FLock);
     FPaused = paused;
     if (FWorker) FWorker->SetPaused(paused);
+    if (FZip) FZip->SetPaused(paused);
   }
   FCond.notify_all();
 }
@@ -34,7 +35,10 @@ void TRunControl::Stop() {
       FWorker->SetPaused(false);
       FWorker->CancelThread();
     }
-    if (FZip) FZip->Cancel();
+    if (FZip) {
+      FZip->Cancel();
+      FZip->SetPaused(false);
+    }
   }
   FCond.notify_all();
 }
@@ -55,7 +59,9 @@ void TRunControl::SetWorker(TCopyThread* worker) {
 void TRunControl::SetZipReader(TZipRead* reader) {
   std::lock_guard<std::mutex> lock(FLock);
   FZip = reader;
-  if (FZip && !Restoring()) FZip->Cancel();
+  if (!FZip) return;
+  FZip->SetPaused(FPaused);
+  if (!Restoring()) FZip->Cancel();
 }
 
 TRestoreEngine::TRestoreEngine(TRestoreQuery& query)

@@ -46,7 +46,8 @@ public:
   void Stop();
   // Blocks while paused and still restoring.
   void WaitWhilePaused();
-  // The worker (or zip reader) that Stop and pause reach; nullptr detaches.
+  // The worker (or zip reader, which pauses its running worker inside an
+  // entry) that Stop and pause reach; nullptr detaches.
   void SetWorker(TCopyThread* worker);
   void SetZipReader(TZipRead* reader);
 

@@ -31,7 +31,15 @@ TRestoreLog::~TRestoreLog() {
   if (FSpill >= 0) ::close(FSpill);
 }
 
+void TRestoreLog::Translate() {
+  FRestoreWord = TrRestore("Restore: ");
+  FToWord = TrRestore(" to ");
+  FTranslated = true;
+}
+
 void TRestoreLog::Begin(TDateTime now) {
+  // The language may have changed since the last run.
+  Translate();
   std::lock_guard lock(FLock);
   FTail.clear();
   FSpilled = 0;
@@ -97,7 +105,11 @@ int TRestoreLog::ForEachPiece(const std::function<int(const char* data, size_t s
   return FTail.empty() ? 0 : Sink(FTail.data(), FTail.size());
 }
 void TRestoreLog::Restore(const std::string& source, const std::string& target) {
-  Add(TrRestore("Restore: ") + source + TrRestore(" to ") + target);
+  if (!FTranslated) Translate();
+  std::string line;
+  line.reserve(FRestoreWord.size() + source.size() + FToWord.size() + target.size());
+  line.append(FRestoreWord).append(source).append(FToWord).append(target);
+  Add(line);
 }
 
 void TRestoreLog::ZipArchive(const std::string& archive) {
@@ -105,7 +117,8 @@ void TRestoreLog::ZipArchive(const std::string& archive) {
 }
 
 void TRestoreLog::ZipEntry(const std::string& entry, const std::string& target) {
-  Add(LogEntryPrefix + TrRestore("Restore: ") + entry + TrRestore(" to ") + target);
+  if (!FTranslated) Translate();
+  Add(LogEntryPrefix + FRestoreWord + entry + FToWord + target);
 }
 
 void TRestoreLog::Note(const std::string& text) { Add(LogNotePrefix + text); }

@@ -71,7 +71,13 @@ private:
   // at the first nonzero result and returns it.
   int ForEachPiece(const std::function<int(const char* data, size_t size)>& Sink) const;
 
+  // "Restore: " and " to ", translated once per run (there is a line for
+  // every file); the driver thread alone writes lines of files.
+  void Translate();
+
   mutable std::mutex FLock;  // the window may read the lines while the driver adds
+  std::string FRestoreWord, FToWord;
+  bool FTranslated = false;
   std::string FTail;         // the latest lines, each ended by '\0'
   int FSpill = -1;           // the earlier lines, or -1
   int64_t FSpilled = 0;      // bytes in FSpill

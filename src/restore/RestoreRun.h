@@ -4,6 +4,7 @@
 #include "restore/Overwrite.h"
 #include "restore/PasswordLoop.h"
 #include "restore/RestoreEngine.h"
+#include "restore/RestoreTexts.h"
 
 #include <cstdint>
 #include <memory>
@@ -113,4 +114,5 @@ private:
   int64_t FSize = 0;    // total announced by the current worker
   bool FCancelled = false;
   uint64_t FFound = 0, FRestored = 0, FErrors = 0;
+  TCounterText FCounter;
 };

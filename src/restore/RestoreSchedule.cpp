@@ -92,7 +92,7 @@ void TRestoreRun::Schedule() {
           if (code == 0) {
             ++FRestored;
             restoredSize += static_cast<uint64_t>(size);
-            FQuery.CounterLine(CounterText(FRestored, count));
+            FQuery.CounterLine(FCounter(FRestored, count));
           }
         }
       } else {

@@ -99,6 +99,6 @@ void TRestoreRun::CountSelected(int code, const std::string& name, uint64_t sele
     }
   } else {
     ++FRestored;
-    FQuery.CounterLine(CounterText(FRestored, selected));
+    FQuery.CounterLine(FCounter(FRestored, selected));
   }
 }

@@ -20,9 +20,8 @@ std::string Count3(uint64_t n, const char* none, const char* one, const char* ma
   return SafeFormat(TrRestore(many), {static_cast<unsigned long long>(n)});
 }
 
-// Formats fmt with numbers shown grouped: every %u / %d conversion is
-// turned into %s and given the grouped text.
-std::string FormatGrouped(const std::string& fmt, std::initializer_list<uint64_t> values) {
+// fmt with every %u / %d conversion turned into %s, for grouped texts.
+std::string GroupedFormat(const std::string& fmt) {
   std::string f;
   f.reserve(fmt.size());
   for (size_t i = 0; i < fmt.size(); ++i) {
@@ -41,13 +40,7 @@ std::string FormatGrouped(const std::string& fmt, std::initializer_list<uint64_t
     }
     i = j;
   }
-  std::vector<std::string> texts;
-  for (uint64_t v : values) texts.push_back(GroupedNumber(v));
-  switch (texts.size()) {
-    case 1: return SafeFormat(f, {texts[0]});
-    case 2: return SafeFormat(f, {texts[0], texts[1]});
-    default: return SafeFormat(f, {});
-  }
+  return f;
 }
 
 std::string TwoDigits(int v) {
@@ -71,12 +64,28 @@ std::string FilesRestoredText(uint64_t restored, uint64_t total) {
                     {static_cast<unsigned long long>(restored), static_cast<unsigned long long>(total)});
 }
 
-std::string CounterText(uint64_t restored, uint64_t total) {
-  if (total > 0) return FormatGrouped(TrRestore("%u of %u files restored"), {restored, total});
-  if (restored == 0) return TrRestore("No files restored");
-  if (restored == 1) return TrRestore("1 file restored");
-  return FormatGrouped(TrRestore("%u files restored"), {restored});
+TCounterText::TCounterText()
+    : FOfTotal(GroupedFormat(TrRestore("%u of %u files restored"))),
+      FNone(TrRestore("No files restored")),
+      FOne(TrRestore("1 file restored")),
+      FMany(GroupedFormat(TrRestore("%u files restored"))) {
+  const size_t at = FMany.find('%');
+  if (at != std::string::npos && FMany.compare(at, 2, "%s") == 0 && FMany.find('%', at + 2) == std::string::npos) {
+    FSplit = true;
+    FManyHead = FMany.substr(0, at);
+    FManyTail = FMany.substr(at + 2);
+  }
 }
+
+std::string TCounterText::operator()(uint64_t restored, uint64_t total) const {
+  if (total > 0) return SafeFormat(FOfTotal, {GroupedNumber(restored), GroupedNumber(total)});
+  if (restored == 0) return FNone;
+  if (restored == 1) return FOne;
+  if (FSplit) return FManyHead + GroupedNumber(restored) + FManyTail;
+  return SafeFormat(FMany, {GroupedNumber(restored)});
+}
+
+std::string CounterText(uint64_t restored, uint64_t total) { return TCounterText()(restored, total); }
 
 std::string RestoreSummaryLine(uint64_t restored, uint64_t total, uint64_t errors) {
   return FilesRestoredText(restored, total) + " (" + ErrorCountText(errors) + ")";

@@ -15,6 +15,19 @@ std::string FilesRestoredText(uint64_t restored, uint64_t total);
 // restored", otherwise "No files restored" / "1 file restored" / "%u files
 // restored"; numbers above 9999 get thousands separators.
 std::string CounterText(uint64_t restored, uint64_t total = 0);
+// CounterText with its texts translated once: a run shows a counter line
+// for every file.
+class TCounterText {
+public:
+  TCounterText();
+  std::string operator()(uint64_t restored, uint64_t total = 0) const;
+
+private:
+  std::string FOfTotal, FNone, FOne, FMany;  // FOfTotal and FMany with %s for the numbers
+  // FMany split at its only conversion, when it has just one "%s".
+  bool FSplit = false;
+  std::string FManyHead, FManyTail;
+};
 // Summary of a directory restore in the log:
 // "%u of %u files restored" + " (" + ErrorCountText + ")".
 std::string RestoreSummaryLine(uint64_t restored, uint64_t total, uint64_t errors);

@@ -178,7 +178,7 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     }
     if (rc == 0) {
       ++FRestored;
-      FQuery.CounterLine(CounterText(FRestored));
+      FQuery.CounterLine(FCounter(FRestored));
     } else {
       const std::string msg = CopyErrorMessage(rc);
       FLog.Error(msg);
@@ -289,7 +289,7 @@ void TRestoreRun::ZipPage() {
     }
     if (rc == 0) {
       ++copied;
-      FQuery.CounterLine(CounterText(copied));
+      FQuery.CounterLine(FCounter(copied));
     } else {
       const std::string msg = CopyErrorMessage(rc);
       FLog.Error(msg);

@@ -75,7 +75,7 @@ uint32_t TUnZipThread::DecryptEntry(TStream& Source, TStream* Dest, const TZipFi
   uint32_t r = Info.EncMethod == cmStored ? CopyBlocks(data, Dest, SpeedLimit, length)
                                           : InflateBlocks(data, Dest, SpeedLimit, length);
   if (r) return r;
-  if (!data.Drain(FBuffer.get(), FBufSize)) {
+  if (!data.Drain(Buffer(), FBufSize)) {
     RecordSysError(ERROR_HANDLE_EOF);
     return ceReadFile;
   }
@@ -131,10 +131,8 @@ uint32_t TUnZipThread::DecodeToDestination(TStream& Source, const TZipFileInfo& 
 }
 
 uint32_t TUnZipThread::UnZip() {
-  uint32_t r = FillSourceData();
+  uint32_t r = OpenSourceFile();
   if (r) return r;
-  if (DestName.empty()) return ceCreateFile;
-  if ((r = OpenSource())) return r;
   TZipFileInfo info;
   if (!TZipRead::ReadLocalHeader(*sSource, nullptr, info)) return ceIllegalHeader;
   if ((info.Flag & gpEncrypted) && !FCrypting) return ceDecryption;

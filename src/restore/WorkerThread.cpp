@@ -42,6 +42,11 @@ void TWorkerThread::SetPaused(bool Value) {
 }
 
 void TWorkerThread::PublishProgress(TFileAction Action, int64_t Count, bool SpeedLimit) {
+  if (FRunningHere) {
+    // On the owner's thread: delivered at once, nothing to coalesce.
+    if (FOnProgress) FOnProgress(Action, Count, SpeedLimit);
+    return;
+  }
   {
     // The owner is not woken: it collects progress at its own pace, so a
     // file of a few blocks costs no thread switches beyond start and end.
@@ -54,8 +59,6 @@ void TWorkerThread::PublishProgress(TFileAction Action, int64_t Count, bool Spee
       FPending.push_back({Action, Count, SpeedLimit});
     }
   }
-  // Running on the owner's thread: delivered at once.
-  if (FRunningHere) Deliver();
 }
 
 void TWorkerThread::SetDone() {

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 
 EWriteFileStreamError::EWriteFileStreamError(int Code)
     : EInOutError(SystemErrorText(static_cast<uint32_t>(Code)), Code) {}
@@ -23,16 +22,23 @@ TWriteFileStream::TWriteFileStream(const std::string& AFileName, bool Overwrite,
   if (FHandle < 0) throw EWriteFileStreamError(LastWinError());
 }
 
-TWriteFileStream* TWriteFileStream::CreateUnique(const std::string& Template, uint32_t WriteMode,
-                                                 bool Unlink) {
-  std::vector<char> name(Template.begin(), Template.end());
-  name.push_back('\0');
+TWriteFileStream* TWriteFileStream::CreateUnique(std::string Template, uint32_t WriteMode, bool Unlink) {
   const int flags = O_CLOEXEC | ((WriteMode & wmWriteThrough) ? O_DSYNC : 0);
-  const int fd = ::mkostemp(name.data(), flags);
+  // mkostemp fills in the name in place.
+  const int fd = ::mkostemp(Template.data(), flags);
   if (fd < 0) throw EWriteFileStreamError(LastWinError());
-  std::string fileName(name.data());
-  if (Unlink) ::unlink(fileName.c_str());
-  return new TWriteFileStream(fd, std::move(fileName));
+  if (Unlink) ::unlink(Template.c_str());
+  return new TWriteFileStream(fd, std::move(Template));
+}
+
+TWriteFileStream* TWriteFileStream::CreateUnnamed(const std::string& Dir, uint32_t WriteMode) {
+  // Such a file is named through its /proc/self/fd link.
+  static const bool procFd = ::access("/proc/self/fd", X_OK) == 0;
+  if (!procFd) return nullptr;
+  const int flags = O_TMPFILE | O_RDWR | O_CLOEXEC | ((WriteMode & wmWriteThrough) ? O_DSYNC : 0);
+  const int fd = ::open(Dir.c_str(), flags, 0600);
+  if (fd < 0) return nullptr;
+  return new TWriteFileStream(fd, std::string());
 }
 
 TWriteFileStream::~TWriteFileStream() { Close(); }

@@ -30,7 +30,12 @@ public:
   // "XXXXXX"), mode 0600, open for reading and writing. The name is in
   // FileName(). With Unlink the name is removed at once, so the data vanish
   // with the stream whatever happens. Raises EWriteFileStreamError.
-  static TWriteFileStream* CreateUnique(const std::string& Template, uint32_t WriteMode, bool Unlink);
+  static TWriteFileStream* CreateUnique(std::string Template, uint32_t WriteMode, bool Unlink);
+  // A new file without a name in directory Dir (O_TMPFILE), mode 0600,
+  // open for reading and writing; FileName() is empty. nullptr where the
+  // file system cannot make one (or the process could not name it later
+  // through /proc/self/fd).
+  static TWriteFileStream* CreateUnnamed(const std::string& Dir, uint32_t WriteMode);
   ~TWriteFileStream() override;
   TWriteFileStream(const TWriteFileStream&) = delete;
   TWriteFileStream& operator=(const TWriteFileStream&) = delete;

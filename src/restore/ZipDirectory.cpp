@@ -7,6 +7,7 @@
 #include "common/Translate.h"
 #include "restore/ZipNames.h"
 #include "restore/ZipProbes.h"
+#include "restore/WorkerThread.h"
 #include "restore/ZipRead.h"
 
 #include <zlib.h>
@@ -139,6 +140,23 @@ void TZip::SetOnProgress(TFileProgressEvent AOnProgress) {
 
 void TZip::SetTempDir(const std::string& Dir) {
   fZipTmpDir = !Dir.empty() && DirectoryExists(Dir) ? WithTrailingDelimiter(Dir) : GetTempDirectory();
+}
+
+void TZip::SetPaused(bool Value) {
+  std::lock_guard<std::mutex> lock(FPauseLock);
+  FPaused = Value;
+  if (FPausable) FPausable->SetPaused(Value);
+}
+
+bool TZip::Paused() const {
+  std::lock_guard<std::mutex> lock(FPauseLock);
+  return FPaused;
+}
+
+void TZip::SetPausable(TWorkerThread* Worker) {
+  std::lock_guard<std::mutex> lock(FPauseLock);
+  FPausable = Worker;
+  if (FPausable && FPaused) FPausable->SetPaused(true);
 }
 
 TPkHeader* TZip::Header(int Index) const {

@@ -36,8 +36,10 @@ uint32_t TZip::CopyStreamRange(TStream& Source, TStream& Dest, int64_t Length, s
   SetTempDir(fZipTmpDir);
   TCopyStreamThread worker(&Source, &Dest, Length, true, static_cast<uint32_t>(FBufferSize));
   worker.SetOnProgress(FOnProgress);
+  SetPausable(&worker);
   worker.Start();
   WaitForWorker(worker, nullptr, nullptr);
+  SetPausable(nullptr);
   SysErrMsg = worker.SysErrorMsg();
   return worker.ErrorCode() & 0xFF;
 }
@@ -54,6 +56,7 @@ void TZipRead::RunZipWorker(TCopyThread& Worker, bool Small) {
     std::lock_guard<std::mutex> lock(FThreadLock);
     ZipThread = &Worker;
   }
+  SetPausable(&Worker);
   if (Small) {
     if (FCancelled.load()) Worker.CancelThread();
     Worker.RunHere();
@@ -62,6 +65,7 @@ void TZipRead::RunZipWorker(TCopyThread& Worker, bool Small) {
     if (FCancelled.load()) Worker.CancelThread();
     WaitForWorker(Worker, FOnTimeout, &Worker);
   }
+  SetPausable(nullptr);
   std::lock_guard<std::mutex> lock(FThreadLock);
   ZipThread = nullptr;
 }

@@ -31,6 +31,7 @@ inline constexpr int64_t ZipMemoryLimit = 1048576;
 inline constexpr int64_t ZipCollectLimit = 52428800;
 
 class TCopyThread;
+class TWorkerThread;
 
 class TZip {
 public:
@@ -64,7 +65,17 @@ public:
   // 0 or the low byte of the copy worker's error.
   uint32_t CopyToZip(TZip& AZip, int64_t SLength, std::string* SysErrMsg = nullptr);
 
+  // Pausing holds the running worker (an entry's extraction or comparison,
+  // or a copy of its data) before its next block; resuming lets it go on.
+  // The state holds for workers started later. Any thread.
+  void SetPaused(bool Value);
+  bool Paused() const;
+
 protected:
+  // The worker that pausing reaches while it runs (nullptr: none); takes
+  // the current state at once.
+  void SetPausable(TWorkerThread* Worker);
+
   // Copies Length bytes from Source to Dest through a stream-copy worker:
   // the low byte of its error (0: done) and its message.
   uint32_t CopyStreamRange(TStream& Source, TStream& Dest, int64_t Length, std::string& SysErrMsg);
@@ -86,6 +97,11 @@ protected:
   int32_t FNumSeg = 1;
   int32_t FCurSeg = 0;
   std::vector<std::pair<std::string, std::unique_ptr<TPkHeader>>> FileList;
+
+private:
+  mutable std::mutex FPauseLock;  // FPaused, FPausable
+  bool FPaused = false;
+  TWorkerThread* FPausable = nullptr;
 };
 
 class TZipRead : public TZip {

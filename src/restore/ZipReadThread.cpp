@@ -89,7 +89,7 @@ uint32_t TZipReadThread::CompareStreams(TStream& Ref, TStream& Data) {
     WaitWhilePaused();
     const int64_t n = std::min<int64_t>(FBufSize, size - done);
     try {
-      if (Ref.Read(FBuffer.get(), n) != n) return ceReadFile;
+      if (Ref.Read(Buffer(), n) != n) return ceReadFile;
     } catch (const Exception& e) {
       RecordException(e);
       return ceReadFile;
@@ -101,7 +101,7 @@ uint32_t TZipReadThread::CompareStreams(TStream& Ref, TStream& Data) {
       return zsSecond | zeRead;
     }
     if (UserBreak()) return ceUserBreak;
-    if (std::memcmp(FBuffer.get(), other.get(), static_cast<size_t>(n)) != 0) return zsError | zeContent;
+    if (std::memcmp(Buffer(), other.get(), static_cast<size_t>(n)) != 0) return zsError | zeContent;
     done += n;
     DoProgress(acVerify, FSpeedLimit, done);
   }

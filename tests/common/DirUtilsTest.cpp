@@ -37,6 +37,32 @@ TEST(FindFile, WindowsMaskMeaning) {
   for (const auto& c : cases) EXPECT_EQ(MatchesFindMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
 }
 
+// Without the stored bits of files, only directories keep theirs; a mask
+// that excludes hidden or system entries still reads them.
+TEST(FindFile, StoredBitsOfFilesCanBeLeftUnread) {
+  ScopedTempDir d;
+  WriteFileBytes(d / "sys", "");
+  mkdir((d / "sub").c_str(), 0755);
+  if (FileSetAttr(d / "sys", faSysFile | faArchive) != 0 || FileGetAttr(d / "sys") != int(faSysFile | faArchive))
+    GTEST_SKIP() << "the sandbox file system keeps no stored attribute bits";
+  ASSERT_EQ(FileSetAttr(d / "sub", faSysFile), 0);
+  for (const bool fileBits : {true, false}) {
+    TFindFile find;
+    find.SetReadFileBits(fileBits);
+    std::vector<std::pair<std::string, uint32_t>> seen;
+    for (int rc = find.First(d.Path(), "*", faAnyFile); rc == 0; rc = find.Next())
+      seen.emplace_back(find.Data().Name, find.Data().Attributes);
+    std::sort(seen.begin(), seen.end());
+    const std::vector<std::pair<std::string, uint32_t>> want = {
+        {"sub", faDirectory | faSysFile}, {"sys", fileBits ? faSysFile | faArchive : faArchive}};
+    EXPECT_EQ(seen, want) << fileBits;
+  }
+  // System entries excluded: both go, the file by its stored bit.
+  TFindFile find;
+  find.SetReadFileBits(false);
+  EXPECT_EQ(find.First(d.Path(), "*", faDirectory | faHidden), ERROR_FILE_NOT_FOUND);
+}
+
 TEST(FindFile, EnumeratesWithAttributeMask) {
   ScopedTempDir d;
   WriteFileBytes(d / "f.txt", "12");

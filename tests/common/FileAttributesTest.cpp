@@ -162,6 +162,56 @@ TEST(FileAttributes, StoredBitsInDosAttrib) {
   }
 }
 
+// The forms for an open file read and write what the named forms do; the
+// name gives the hidden bit.
+TEST(FileAttributes, OpenFileFormsMatchTheNamedOnes) {
+  ScopedTempDir d;
+  const bool stored = UserXattrsSupported(d.Path());
+  WriteFileBytes(d / "plain", "12345");
+  WriteFileBytes(d / "ro", "x");
+  chmod((d / "ro").c_str(), 0444);
+  WriteFileBytes(d / ".dot", "");
+  WriteFileBytes(d / "sys", "");
+  if (stored) ASSERT_EQ(FileSetAttr(d / "sys", faSysFile | faArchive), 0);
+  for (const char* name : {"plain", "ro", ".dot", "sys"}) {
+    SCOPED_TRACE(name);
+    const std::string f = d / name;
+    const int fd = open(f.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    TFileAttributeData byName, byHandle;
+    ASSERT_EQ(GetFileAttributeData(f, byName, true), 0);
+    ASSERT_EQ(GetFileAttributeDataOfHandle(fd, f, byHandle), 0);
+    EXPECT_EQ(byHandle.Attributes, byName.Attributes);
+    EXPECT_EQ(byHandle.Size, byName.Size);
+    EXPECT_EQ(byHandle.LastWriteTime, byName.LastWriteTime);
+    EXPECT_EQ(byHandle.CreationTime, byName.CreationTime);
+    close(fd);
+  }
+
+  // A new file reads as archive, plus read-only and hidden as mode and name say.
+  EXPECT_EQ(NewFileAttributes(d / "x", 0644), faArchive);
+  EXPECT_EQ(NewFileAttributes(d / ".x", 0444), faArchive | faReadOnly | faHidden);
+
+  const std::string f = d / "w";
+  WriteFileBytes(f, "x");
+  const int fd = open(f.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  const uint32_t want = faReadOnly | faArchive | (stored ? faHidden : 0);
+  EXPECT_EQ(FileSetAttrOfHandle(fd, f, want), 0);
+  EXPECT_EQ(FileGetAttr(f), static_cast<int>(want));
+  EXPECT_EQ(ModeOf(f) & 0222, 0u);
+  TFileTimestamps ts;
+  ts.Valid = true;
+  ts.LastWriteTime = UnixTimeToFileTime(1588327200);
+  ts.LastAccessTime = UnixTimeToFileTime(1588320000);
+  EXPECT_EQ(SetFileTimestampsOfHandle(fd, ts, false, true), 0);
+  close(fd);
+  TFileAttributeData data;
+  ASSERT_EQ(GetFileAttributeData(f, data, true), 0);
+  EXPECT_EQ(data.LastWriteTime, ts.LastWriteTime);
+  EXPECT_EQ(data.LastAccessTime, ts.LastAccessTime);
+}
+
 TEST(FileAttributes, WithoutUserXattrsReadOnlyStillWorks) {
   // ramfs keeps no user extended attributes; mounting it needs root.
   ScopedTempDir d;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -189,6 +190,27 @@ TEST(CopyThread, PauseInTheLastBlockHoldsDoneUntilResumed) {
   EXPECT_TRUE(w.WaitFor());
   EXPECT_EQ(w.ErrorCode(), 0u);
   EXPECT_EQ(ReadFileBytes(dir / "dst"), "one block only");
+}
+
+// Copying permissions (a named temporary file then): the source's mode on a
+// new and on an existing target, nothing left behind.
+TEST(CopyThread, CopiedPermissionsOnNewAndExistingTargets) {
+  ScopedTempDir dir;
+  WriteFileBytes(dir / "src", Pattern(5000));
+  ASSERT_EQ(chmod((dir / "src").c_str(), 0640), 0);
+  WriteFileBytes(dir / "old", "old");
+  for (const char* target : {"new", "old"}) {
+    SCOPED_TRACE(target);
+    TCopyThread w(dir / "src", dir / target);
+    w.SetOverwrite(true);
+    w.SetCopyPermissions(true);
+    ASSERT_EQ(RunWorker(w), 0u);
+    EXPECT_EQ(ReadFileBytes(dir / target), Pattern(5000));
+    struct stat st;
+    ASSERT_EQ(stat((dir / target).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+  EXPECT_EQ(DirEntries(dir.Path()).size(), 3u);
 }
 
 TEST(CopyThread, ResetArchiveBit) {

@@ -11,10 +11,12 @@
 #include "support/ScriptedQuery.h"
 #include "support/TestEnv.h"
 #include "support/ZipFixture.h"
+#include "WorkerTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <sys/stat.h>
 #include <thread>
@@ -122,6 +124,33 @@ TEST_F(RestoreEngineTest, NeverKeepsExistingFilesAndCountsThemInTheTotal) {
   EXPECT_EQ(*(it + 1), "   => An existing file was not overwritten");
   EXPECT_EQ(q.Texts("Information"), std::vector<std::string>{"1 of 2 files restored"});
   EXPECT_EQ(log.back(), "1 of 2 files restored (No errors)");
+}
+
+// "Always" takes the read-only bit from a file it may replace before the
+// restore, be it there already or restored earlier in the run (a.txt, then
+// a.txt.gz), even when the replacement then fails.
+TEST_F(RestoreEngineTest, AlwaysClearsTheReadOnlyBitOfAFileItMayReplace) {
+  Write("a.txt", "plain");
+  ASSERT_EQ(chmod((src + "/a.txt").c_str(), 0444), 0);
+  TGzFixtureOptions bad;
+  bad.CrcXor = 1;
+  WriteGzFile(src + "/a.txt.gz", "broken", bad);
+  WriteGzFile(src + "/b.txt.gz", "broken", bad);
+  WriteFileBytes(dst + "/b.txt", "old b");
+  ASSERT_EQ(FileSetAttr(dst + "/b.txt", faReadOnly | faArchive), 0);
+  TRestoreOptions o = Options(rmWholeDirectory);
+  o.UnpackGz = true;
+  q.QueueConfirm(true);  // the destination is not empty
+  const TRestoreResult r = Run(o);
+  EXPECT_EQ(r.Restored, 1u);
+  EXPECT_EQ(r.Errors, 2u);
+  const auto lines = WithPrefix(log, "Restore: ");
+  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_NE(lines[0].find("a.txt to"), std::string::npos);  // the plain file first
+  EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), "plain");
+  EXPECT_EQ(FileGetAttr(dst + "/a.txt") & faReadOnly, 0);
+  EXPECT_EQ(ReadFileBytes(dst + "/b.txt"), "old b");
+  EXPECT_EQ(FileGetAttr(dst + "/b.txt") & faReadOnly, 0);
 }
 
 // a.txt and a.txt.gz both go to a.txt, in the order they are taken; the
@@ -310,6 +339,68 @@ TEST_F(RestoreEngineTest, PauseHoldsTheRunUntilContinued) {
   const TRestoreResult r = engine.Wait();
   EXPECT_EQ(r.Restored, 1u);
   EXPECT_EQ(ReadFileBytes(dst + "/a.txt").size(), size_t(3 << 20));
+}
+
+// Pause inside a zip entry: the worker holds (no further progress, nothing
+// committed, the run still busy); Continue completes the same bytes, Stop
+// while paused leaves the old file and nothing else. An entry of up to
+// 1 MiB runs on the driver thread and is paused after its first block; a
+// larger one has a thread of its own and is paused as it starts.
+TEST_F(RestoreEngineTest, PauseInsideAZipEntry) {
+  std::string data(24 << 20, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7) ^ (i >> 11) ^ (i >> 19));
+  struct Case {
+    size_t size;
+    uint16_t method;
+    bool stop;
+  };
+  for (const Case c : {Case{1 << 20, 8, false}, Case{1 << 20, 8, true}, Case{24 << 20, 0, false},
+                       Case{24 << 20, 0, true}}) {
+    SCOPED_TRACE(std::to_string(c.size) + (c.stop ? " stop" : " continue"));
+    const std::string content = data.substr(0, c.size);
+    TZipFixtureEntry e{"big.bin", content};
+    e.Method = c.method;
+    WriteZipFixture(src + "/backup.zip", {e});
+    WriteFileBytes(dst + "/big.bin", "old");
+    const bool small = c.size <= (1u << 20);
+    TScriptedQuery query;
+    TRestoreEngine engine(query);
+    std::atomic<bool> paused{false};
+    query.OnProgress = [&](int percent) {
+      if (small && percent > 0 && percent < 100 && !paused.exchange(true)) engine.SetPaused(true);
+    };
+    query.OnCall = [&](const TQueryCall& call) {
+      if (!small && call.Kind == "CurrentFile" && !paused.exchange(true)) engine.SetPaused(true);
+    };
+    query.QueueConfirm(true);  // the destination is not empty
+    TRestoreOptions o = Options(rmWholeDirectory);
+    o.Source = src + "/backup.zip";
+    ASSERT_TRUE(engine.Start(o));
+    for (int i = 0; i < 30000 && !paused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(paused);
+    // A block under way when the pause came may still be reported; then
+    // nothing more across a second look.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const std::vector<int> seen = query.ProgressValues();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(query.ProgressValues(), seen);
+    if (small) EXPECT_EQ(seen, (std::vector<int>{0, 50}));  // one of two blocks
+    EXPECT_TRUE(engine.Busy());
+    EXPECT_EQ(ReadFileBytes(dst + "/big.bin"), "old");
+    if (c.stop) {
+      engine.Stop();
+      const TRestoreResult r = engine.Wait();
+      EXPECT_TRUE(r.Stopped);
+      EXPECT_EQ(r.Restored, 0u);
+      EXPECT_EQ(ReadFileBytes(dst + "/big.bin"), "old");
+    } else {
+      engine.SetPaused(false);
+      const TRestoreResult r = engine.Wait();
+      EXPECT_EQ(r.Restored, 1u);
+      EXPECT_TRUE(ReadFileBytes(dst + "/big.bin") == content);
+    }
+    EXPECT_EQ(DirEntries(dst), std::vector<std::string>{"big.bin"});  // no temporary file left
+  }
 }
 
 // Nothing lost: a damaged backup or a wrong password leaves the existing file.

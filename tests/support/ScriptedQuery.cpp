@@ -123,8 +123,11 @@ void TScriptedQuery::ErrorListSummary(const std::string& summary, const std::vec
 void TScriptedQuery::CurrentFile(const std::string& text) { Record({"CurrentFile", text, {}, false, false}); }
 
 void TScriptedQuery::Progress(int percent) {
-  std::lock_guard lock(FLock);
-  FProgress.push_back(percent);
+  {
+    std::lock_guard lock(FLock);
+    FProgress.push_back(percent);
+  }
+  if (OnProgress) OnProgress(percent);
 }
 
 void TScriptedQuery::ProgressMoving(bool moving) { Record({"ProgressMoving", "", {}, moving, false}); }

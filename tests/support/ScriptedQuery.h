@@ -33,6 +33,8 @@ public:
   // Called after a call has been recorded (e.g. to press Stop at a file);
   // runs on the caller's thread without the lock held.
   std::function<void(const TQueryCall&)> OnCall;
+  // Called with each progress value after it has been recorded, likewise.
+  std::function<void(int)> OnProgress;
 
   std::vector<TQueryCall> Calls() const;
   std::vector<TQueryCall> Calls(const std::string& kind) const;
