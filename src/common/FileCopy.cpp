@@ -12,14 +12,14 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace {
-// Equal names, or two names of one file: copying would truncate the source.
 bool SameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
   struct stat sa, sb;
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
+
+namespace {
 
 // One copy loop: 0 or the first error; where tells which side failed.
 enum class TCopySide { None, Read, Write };

@@ -43,6 +43,8 @@ struct TFileAttributeData {
 // (a dangling link fails with 2); without it the link itself is described:
 // reparse point, plus directory when it points to one.
 int GetFileAttributeData(const std::string& name, TFileAttributeData& data, bool followLink);
+// Equal names, or two names of one file or directory (links followed).
+bool SameFile(const std::string& a, const std::string& b);
 // The same for an open file (as GetFileAttributeData with followLink): name
 // is the path it was opened by, which gives the hidden bit.
 int GetFileAttributeDataOfHandle(int fd, const std::string& name, TFileAttributeData& data);

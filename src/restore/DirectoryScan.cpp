@@ -58,8 +58,14 @@ bool TDirectoryScanner::ScanLevel(const std::string& Root, const std::string& Re
     FCopies.Apply(b.Name, info, Level.Files);
   }
   if (FOptions.SubDirs)
-    for (const TFindData& e : entries)
-      if (IsDirectoryEntry(e) && !IsLinkEntry(e)) Level.SubDirs.push_back(e);
+    for (const TFindData& e : entries) {
+      if (!IsDirectoryEntry(e) || IsLinkEntry(e)) continue;
+      // A destination inside the source is not part of the backup: restoring
+      // it into itself would nest without end.
+      if (!FOptions.Target.empty() && SameFile(JoinPath(dir, e.Name), ExcludeTrailingPathDelimiter(FOptions.Target)))
+        continue;
+      Level.SubDirs.push_back(e);
+    }
   return true;
 }
 

@@ -126,6 +126,25 @@ TEST_F(RestoreEngineTest, NeverKeepsExistingFilesAndCountsThemInTheTotal) {
   EXPECT_EQ(log.back(), "1 of 2 files restored (No errors)");
 }
 
+// A destination inside the backup is left out of the scan: the run
+// restores the backup once instead of nesting copies into itself.
+TEST_F(RestoreEngineTest, DestinationInsideTheSourceIsNotRestoredIntoItself) {
+  Write("a.txt", "a");
+  Write("sub/b.txt", "b");
+  TRestoreOptions o = Options(rmWholeDirectory);
+  o.Target = src + "/restored";
+  ASSERT_TRUE(ForceDirectories(o.Target));
+  WriteFileBytes(o.Target + "/old.txt", "old");
+  q.QueueConfirm(true);  // the destination is not empty
+  const TRestoreResult r = Run(o);
+  EXPECT_EQ(r.Errors, 0u);
+  EXPECT_EQ(r.Restored, 2u);
+  EXPECT_EQ(ReadFileBytes(o.Target + "/a.txt"), "a");
+  EXPECT_EQ(ReadFileBytes(o.Target + "/sub/b.txt"), "b");
+  EXPECT_FALSE(DirectoryExists(o.Target + "/restored"));
+  EXPECT_EQ(ReadFileBytes(o.Target + "/old.txt"), "old");
+}
+
 // "Always" takes the read-only bit from a file it may replace before the
 // restore, be it there already or restored earlier in the run (a.txt, then
 // a.txt.gz), even when the replacement then fails.
