@@ -2,6 +2,7 @@
 // help and information, select all / none and refresh, the preview, zip
 // archives shown as folders, and the zip page restoring through the engine.
 #include "MainWindowFixture.h"
+#include "common/ProcessValues.h"
 #include "common/ui/ShowHelp.h"
 #include "common/ui/ShowMemo.h"
 #include "platform/FileAssociations.h"
@@ -81,6 +82,14 @@ TEST_F(MainWindowFixture, FileAssociationsYesWritesNoRemovesCancelKeeps) {
 }
 
 TEST_F(MainWindowFixture, HelpTopicFollowsThePageAndInfoNamesTheProgram) {
+  // The pages are looked up beside the program: the build copies them to
+  // the test programs' folder (the working directory is not that folder).
+  const std::string savedDir = ProgramDir;
+  ProgramDir = std::string(AV_TEST_BIN_DIR) + "/";
+  struct TRestoreDir {
+    const std::string& Saved;
+    ~TRestoreDir() { ProgramDir = Saved; }
+  } restoreDir{savedDir};
   std::vector<QUrl> opened;
   SetHelpUrlOpener([&](const QUrl& u) {
     opened.push_back(u);

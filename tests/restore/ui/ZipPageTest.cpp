@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,7 +37,6 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <vector>
 
 // Readable failure messages.
 QT_BEGIN_NAMESPACE
@@ -72,10 +72,20 @@ private:
     QWidget* w = QApplication::activeModalWidget();
     if (!w || FBusy) return;
     // A dialog that was answered may still be the modal widget until its
-    // event loop has returned; it must not take the next answer.
-    for (const QPointer<QWidget>& done : FAnswered)
-      if (done == w) return;
-    FAnswered.push_back(w);
+    // event loop has returned: it does not take the next answer. A file
+    // dialog that is still open a while later (under load its view may not
+    // have taken the chosen name yet) gets the same answer again.
+    if (w == FLast) {
+      if (!FLastAction || FSince.elapsed() < 1000) return;
+      FSince.start();
+      FBusy = true;
+      if (auto* fd = qobject_cast<QFileDialog*>(w)) FLastAction(fd);
+      FBusy = false;
+      return;
+    }
+    FLast = w;
+    FLastAction = nullptr;
+    FSince.start();
     FBusy = true;
     if (auto* fd = qobject_cast<QFileDialog*>(w)) {
       Titles << fd->windowTitle();
@@ -83,9 +93,9 @@ private:
         ADD_FAILURE() << "unexpected file dialog";
         fd->reject();
       } else {
-        auto action = FileDialogs.front();
+        FLastAction = FileDialogs.front();
         FileDialogs.pop_front();
-        action(fd);
+        FLastAction(fd);
       }
     } else if (auto* dlg = qobject_cast<QDialog*>(w)) {
       QStringList parts;
@@ -99,7 +109,9 @@ private:
   }
   QTimer FTimer;
   bool FBusy = false;
-  std::vector<QPointer<QWidget>> FAnswered;
+  QPointer<QWidget> FLast;
+  std::function<void(QFileDialog*)> FLastAction;
+  QElapsedTimer FSince;
 };
 
 std::function<void(QFileDialog*)> ChooseFile(const std::string& path) {
