@@ -195,6 +195,11 @@ uint32_t TCopyThread::FillSourceData() {
     RecordSysError(rc);
     return ceFileNotFound;
   }
+  SetSourceData(d);
+  return 0;
+}
+
+void TCopyThread::SetSourceData(const TFileAttributeData& d) {
   SourceFileData.FileName = ExtractFileName(SourceName);
   SourceFileData.FullPath = SourceName;
   SourceFileData.FileSize = static_cast<int64_t>(d.Size);
@@ -203,7 +208,6 @@ uint32_t TCopyThread::FillSourceData() {
   SourceFileData.TimeStamps.CreationTime = d.CreationTime;
   SourceFileData.TimeStamps.LastAccessTime = d.LastAccessTime;
   SourceFileData.TimeStamps.LastWriteTime = d.LastWriteTime;
-  return 0;
 }
 
 uint32_t TCopyThread::OpenSource() {
@@ -225,14 +229,7 @@ uint32_t TCopyThread::OpenSourceFile() {
     }
     TFileAttributeData d;
     if (sSource && GetFileAttributeDataOfHandle(static_cast<TExtFileStream&>(*sSource).Handle(), SourceNameXL, d) == 0) {
-      SourceFileData.FileName = ExtractFileName(SourceName);
-      SourceFileData.FullPath = SourceName;
-      SourceFileData.FileSize = static_cast<int64_t>(d.Size);
-      SourceFileData.FileAttr = d.Attributes;
-      SourceFileData.TimeStamps.Valid = true;
-      SourceFileData.TimeStamps.CreationTime = d.CreationTime;
-      SourceFileData.TimeStamps.LastAccessTime = d.LastAccessTime;
-      SourceFileData.TimeStamps.LastWriteTime = d.LastWriteTime;
+      SetSourceData(d);
       return 0;
     }
     sSource.reset();

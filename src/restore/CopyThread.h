@@ -12,6 +12,7 @@
 // WaitFor / Poll until Done -> read ErrorCode -> delete.
 #include "common/AesLib.h"
 #include "common/FileTimes.h"
+#include "common/FileUtils.h"
 #include "restore/CopyErrors.h"
 #include "restore/WorkerThread.h"
 #include "restore/WriteFileStream.h"
@@ -115,6 +116,8 @@ protected:
   // that order, but describes the open file instead of looking the name up
   // twice. OpenStreams runs OpenSourceFile and CreateDestination.
   uint32_t FillSourceData();
+  // SourceFileData from the source's attribute data.
+  void SetSourceData(const TFileAttributeData& d);
   uint32_t OpenSource();
   uint32_t OpenSourceFile();
   uint32_t CreateDestination();
