@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -116,7 +117,11 @@ private:
 
 std::function<void(QFileDialog*)> ChooseFile(const std::string& path) {
   return [path](QFileDialog* fd) {
-    fd->selectFile(QString::fromStdString(path));
+    // The folder first, then the bare name: a full path in another folder
+    // is resolved against the folder the view still shows.
+    const QFileInfo info(QString::fromStdString(path));
+    fd->setDirectory(info.absolutePath());
+    fd->selectFile(info.fileName());
     QMetaObject::invokeMethod(fd, "accept");
   };
 }
