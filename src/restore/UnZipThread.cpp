@@ -1,58 +1,11 @@
 #include "restore/UnZipThread.h"
 
 #include "common/WinError.h"
+#include "restore/AesDataStream.h"
 #include "restore/AsyncWriteStream.h"
 #include "restore/ZipRead.h"
 
 #include <algorithm>
-
-namespace {
-
-// The data part of an AES stream, decrypted as it is read. Bytes handed
-// back by a seek (read ahead past the end of deflate data) are not read
-// again; Drain decrypts whatever the consumer left, so the authentication
-// code always covers the whole data.
-class TAesDataStream : public TStream {
-public:
-  TAesDataStream(TStream& Source, TEncryption& Crypt, int64_t Length)
-      : FSource(Source), FCrypt(Crypt), FRemaining(Length) {}
-
-  int64_t Read(void* Buffer, int64_t Count) override {
-    const int64_t n = std::min(Count, FRemaining);
-    if (n <= 0) return 0;
-    const int64_t got = FSource.Read(Buffer, n);
-    if (got > 0) {
-      FCrypt.DecryptBlock(Buffer, static_cast<size_t>(got));
-      FRemaining -= got;
-      FPos += got;
-    }
-    return got;
-  }
-  int64_t Write(const void*, int64_t) override { throw EStreamError("Stream write error"); }
-  int64_t Seek(int64_t Offset, int Origin) override {
-    if (Origin != soCurrent || Offset > 0 || FPos + Offset < 0) throw EStreamError("Stream seek error");
-    FPos += Offset;
-    return FPos;
-  }
-  int64_t Size() override { return FPos + FRemaining; }
-
-  // False when the source ends early.
-  bool Drain(uint8_t* Buffer, int64_t BufSize) {
-    while (FRemaining > 0) {
-      const int64_t got = Read(Buffer, std::min(BufSize, FRemaining));
-      if (got <= 0) return false;
-    }
-    return true;
-  }
-
-private:
-  TStream& FSource;
-  TEncryption& FCrypt;
-  int64_t FRemaining;
-  int64_t FPos = 0;
-};
-
-}  // namespace
 
 TUnZipThread::TUnZipThread(const std::string& ASourceName, const std::string& ADestName,
                            TEncryption* AEncryption, uint32_t ABufSize)

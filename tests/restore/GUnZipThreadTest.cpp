@@ -2,6 +2,7 @@
 
 #include "support/EncFixture.h"
 #include "support/GzFixture.h"
+#include "support/ScopedEnv.h"
 #include "support/TestEnv.h"
 #include "WorkerTestUtil.h"
 
@@ -11,6 +12,17 @@
 #include <unistd.h>
 
 namespace {
+
+// Bytes that do not compress: a member larger than the inflate input buffer.
+std::string Noise(size_t n) {
+  std::string s(n, '\0');
+  uint32_t x = 12345;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  return s;
+}
 
 std::string Text(size_t n) {
   std::string s;
@@ -129,83 +141,189 @@ TEST(GUnZipThread, DamagedFilesFailAndKeepTheOldFile) {
   EXPECT_EQ(CopyErrorMessage(0x3008), "Illegal file header (-> gunzip)");
 }
 
-TEST(GUnZipThread, GzeRestoresWithTheHeaderKeyMode) {
+// Members one after the other, as `cat a.gz b.gz` or `gzip -c >>` make
+// them: all restored, each checked on its own; zero padding after the last
+// one is allowed, anything else there is damage.
+TEST(GUnZipThread, GzipMemberLayouts) {
   ScopedTempDir dir;
-  const std::string password = "short";  // its own mode would be 1
-  TEncryption key(password, DefaultKeyMode(password), 524288);
-  // 100 KiB stays in memory, 2 MiB goes through a private temporary file.
-  for (const size_t size : {size_t(100 * 1024), size_t(2 * 1024 * 1024)}) {
-    const std::string plain = Text(size / 2) + std::string(size - size / 2, '\x7f');
-    TGzFixtureOptions o;
-    o.Encrypt = true;
-    o.Password = password;
-    o.EncMode = 3;
-    o.MTime = SomeUnixTime;
-    o.Level = size > 1048576 ? 0 : 6;  // stored blocks keep the .gze above 1 MiB
-    WriteGzFile(dir / "f.gze", plain, o);
-    WriteFileBytes(dir / "f", "old");
-    TGUnZipThread w(dir / "f.gze", dir / "f", &key);
-    w.SetOverwrite(true);
-    std::vector<std::pair<TFileAction, int64_t>> announced;
-    w.SetOnProgress([&](TFileAction a, int64_t c, bool) {
-      if (c < 0) announced.emplace_back(a, c);
-    });
-    ASSERT_EQ(RunWorker(w), 0u) << size;
-    EXPECT_EQ(ReadFileBytes(dir / "f"), plain);
-    EXPECT_EQ(LastWrite(dir / "f"), UnixTimeToFileTime(SomeUnixTime));
-    EXPECT_EQ(w.UsedTempFile(), size > 1048576);
-    EXPECT_EQ(key.KeyMode(), 1);  // the file's mode did not stick to the key
-    ASSERT_EQ(announced.size(), 2u);
-    EXPECT_EQ(announced[0].first, acDecrypt);
-    EXPECT_EQ(announced[1], std::make_pair(acUnCompress, -static_cast<int64_t>(plain.size())));
-    EXPECT_EQ(DirEntries(dir.Path()).size(), 2u);
-    EXPECT_TRUE(DirEntries(w.TempDir()).empty());
-  }
+  const std::string big = Noise(400000);  // its deflate data outgrow one input block
+  const std::string one = GzBytes("one\n"), two = GzBytes("two\n");
+  TGzFixtureOptions named;
+  named.HasName = true;
+  named.Name = "two.txt";
+  named.SizeField = true;
+  named.OtherSubfields = std::string("AB\x03\x00xyz", 7);
+  named.Comment = "c";
+  named.HeaderCrc = true;
+  TGzFixtureOptions badCrc;
+  badCrc.CrcXor = 1;
+  TGzFixtureOptions badUsize;
+  badUsize.SizeField = true;
+  badUsize.USizeOverride = 5;
+  const std::string bigTwo = GzBytes(big) + GzBytes(Text(100000));
+  const struct {
+    const char* what;
+    std::string bytes;
+    uint32_t code;
+    std::string plain;
+  } cases[] = {
+      {"single member", one, 0, "one\n"},
+      {"two members", one + two, 0, "one\ntwo\n"},
+      {"empty member between", one + GzBytes("") + two, 0, "one\ntwo\n"},
+      {"large members", bigTwo, 0, big + Text(100000)},
+      {"second with name, extra, comment, header crc", one + GzBytes("two\n", named), 0, "one\ntwo\n"},
+      {"trailing zeros", one + two + std::string(1024, '\0'), 0, "one\ntwo\n"},
+      {"trailing garbage", one + two + "junk", 0x3109, ""},
+      {"zeros then garbage", one + std::string(600000, '\0') + "x", 0x3109, ""},
+      {"one stray byte", one + "\x1f", 0x3109, ""},
+      {"second header cut", one + two.substr(0, 5), 0x3104, ""},
+      {"second data cut", one + bigTwo.substr(0, bigTwo.size() - 1000), 0x3104, ""},
+      {"second crc wrong", one + GzBytes("two\n", badCrc), 0x3109, ""},
+      {"second size field wrong", one + GzBytes("two\n", badUsize), 0x3109, ""},
+  };
+  for (const TInflateEngine e : Engines())
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (e == TInflateEngine::Isal ? " isal" : " zlib"));
+      WriteFileBytes(dir / "f.gz", c.bytes);
+      WriteFileBytes(dir / "f", "old");
+      EXPECT_EQ(Gunzip(dir / "f.gz", dir / "f", nullptr, e), c.code);
+      EXPECT_TRUE(ReadFileBytes(dir / "f") == (c.code ? "old" : c.plain));
+      EXPECT_EQ(DirEntries(dir.Path()).size(), 2u);
+    }
 }
 
-TEST(GUnZipThread, GzeWrongPasswordNoKeyAndCancel) {
-  ScopedTempDir dir;
+namespace {
+
+// A .gze file of Plain in mode 1 for "right password", with stored blocks
+// so that it stays as large as its content.
+std::string GzeBytes(const std::string& Plain, uint32_t CrcXor = 0) {
   TGzFixtureOptions o;
   o.Encrypt = true;
   o.Password = "right password";
   o.EncMode = 1;
   o.Level = 0;
-  WriteGzFile(dir / "f.gze", Text(3 << 20), o);
-  WriteFileBytes(dir / "f", "old");
-  TEncryption wrong("wrong password", 1, 524288);
-  EXPECT_EQ(Gunzip(dir / "f.gze", dir / "f", &wrong), 0x310Bu);
-  EXPECT_EQ(Gunzip(dir / "f.gze", dir / "f", nullptr), 0x310Bu);
-  EXPECT_EQ(Gunzip(dir / "g.gze", dir / "g", nullptr), 0x310Eu);
+  o.MTime = SomeUnixTime;
+  o.CrcXor = CrcXor;
+  o.Salt = "saltsalt";  // a wrong password fails the verifier every time
+  return GzBytes(Plain, o);
+}
 
-  // Stopped while decrypting into the temporary store: nothing stays.
-  TEncryption right("right password", 1, 65536);
-  TGUnZipThread w(dir / "f.gze", dir / "f", &right);
-  w.SetOverwrite(true);
-  w.SetPaused(true);
-  w.Start();
-  // The worker holds at the key object's pause gate with its store open:
-  // private and already without a name.
-  std::string store;
-  for (int i = 0; i < 500 && store.empty(); ++i) {
-    for (const std::string& fd : DirEntries("/proc/self/fd")) {
-      char target[4096];
-      const ssize_t n = readlink(("/proc/self/fd/" + fd).c_str(), target, sizeof target - 1);
-      if (n > 0 && std::string(target, n).find("encrypt.tmp") != std::string::npos) {
-        store = "/proc/self/fd/" + fd;
-        EXPECT_NE(std::string(target, n).find("(deleted)"), std::string::npos);
-      }
-    }
-    if (store.empty()) usleep(10000);
+// Files of this process open in Dir, named or not (an unnamed file shows
+// as Dir + "/#inode (deleted)").
+int OpenFilesIn(const std::string& Dir) {
+  int n = 0;
+  for (const std::string& fd : DirEntries("/proc/self/fd")) {
+    char target[4096];
+    const ssize_t len = readlink(("/proc/self/fd/" + fd).c_str(), target, sizeof target - 1);
+    if (len > 0 && std::string(target, len).rfind(Dir + "/", 0) == 0) ++n;
   }
-  ASSERT_FALSE(store.empty());
-  struct stat st;
-  ASSERT_EQ(stat(store.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  return n;
+}
+
+// Runs a .gze restore with TMPDIR pointing at an empty folder, checking at
+// every progress report that the temporary folder is not used at all and
+// that no decrypted byte sits under a name beside the target. The reports
+// come from inside the work (RunHere), so each check sees the worker
+// between blocks.
+uint32_t RestoreGze(const ScopedTempDir& dir, TEncryption& key, const std::string& tmp) {
+  ScopedEnv env("TMPDIR", tmp);
+  TGUnZipThread w(dir / "f.gze", dir / "f", &key);
+  w.SetOverwrite(true);
+  int reports = 0;
+  w.SetOnProgress([&](TFileAction, int64_t, bool) {
+    ++reports;
+    EXPECT_EQ(OpenFilesIn(tmp), 0);
+    EXPECT_TRUE(DirEntries(tmp).empty());
+    EXPECT_EQ(DirEntries(dir.Path()).size(), 2u);
+  });
+  w.RunHere();
+  const uint32_t code = w.ErrorCode();
+  EXPECT_GT(reports, 0);
+  EXPECT_TRUE(DirEntries(tmp).empty());
+  EXPECT_EQ(DirEntries(dir.Path()).size(), 2u);
+  EXPECT_EQ(key.KeyMode(), 3);  // the file's mode did not stick to the key
+  return code;
+}
+
+}  // namespace
+
+TEST(GUnZipThread, GzeRestoresInOnePassWithTheHeaderKeyMode) {
+  ScopedTempDir dir, tmp;
+  // Mode 3 of its own: the file's mode 1 must be used.
+  TEncryption key("right password", 3, 524288);
+  for (const size_t size : {size_t(100 * 1024), size_t(3 << 20)}) {
+    SCOPED_TRACE(size);
+    const std::string plain = Text(size / 2) + std::string(size - size / 2, '\x7f');
+    WriteFileBytes(dir / "f.gze", GzeBytes(plain));
+    WriteFileBytes(dir / "f", "old");
+    ASSERT_EQ(RestoreGze(dir, key, tmp.Path()), 0u);
+    EXPECT_TRUE(ReadFileBytes(dir / "f") == plain);
+    EXPECT_EQ(LastWrite(dir / "f"), UnixTimeToFileTime(SomeUnixTime));
+  }
+}
+
+// Damage is told from a wrong password: only the latter (0x310B) is worth
+// asking again; a failing authentication code, CRC or size is 0x3109. In
+// every case the old file stays and nothing is left anywhere.
+TEST(GUnZipThread, GzeFailuresKeepTheOldFileAndLeaveNothing) {
+  ScopedTempDir dir, tmp;
+  const std::string plain = Text(3 << 20);
+  const std::string good = GzeBytes(plain);
+  // Mode 1: salt 8, verifier 2; the code is the 10 bytes before the trailer.
+  // Header 18 bytes (the "VX" field), salt 8, verifier 2: the deflate
+  // data start at 28; the code is the 10 bytes before the 8-byte trailer.
+  std::string badMac = good;
+  badMac[good.size() - 9] ^= 1;
+  std::string badData = good;
+  badData[good.size() / 2] ^= 1;
+  std::string badDeflate = good;
+  badDeflate[28] ^= 0x06;  // block type 3: the inflation fails at once
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* password;
+    uint32_t code;
+  } cases[] = {
+      {"authentication code flipped", badMac, "right password", 0x3109},
+      {"data byte flipped", badData, "right password", 0x3109},
+      {"deflate block header flipped", badDeflate, "right password", 0x3109},
+      {"crc of the trailer", GzeBytes(plain, 1), "right password", 0x3109},
+      {"cut short", good.substr(0, good.size() - 100000), "right password", 0x3109},
+      {"too short for the stream", good.substr(0, 40), "right password", 0x3109},
+      {"wrong password", good, "wrong password", 0x310B},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(dir / "f.gze", c.bytes);
+    WriteFileBytes(dir / "f", "old");
+    TEncryption key(c.password, 3, 524288);
+    EXPECT_EQ(RestoreGze(dir, key, tmp.Path()), c.code);
+    EXPECT_TRUE(ReadFileBytes(dir / "f") == "old");
+  }
+  // Without a key object the encrypted data cannot be restored either.
+  WriteFileBytes(dir / "f.gze", good);
+  EXPECT_EQ(Gunzip(dir / "f.gze", dir / "f", nullptr), 0x310Bu);
+  EXPECT_TRUE(ReadFileBytes(dir / "f") == "old");
+  EXPECT_EQ(Gunzip(dir / "g.gze", dir / "g", nullptr), 0x310Eu);
+  EXPECT_EQ(CopyErrorMessage(0x3109), "Error - Corrupt file (-> gunzip)");
+}
+
+TEST(GUnZipThread, GzeCancelKeepsTheOldFileAndLeavesNothing) {
+  ScopedTempDir dir, tmp;
+  WriteFileBytes(dir / "f.gze", GzeBytes(Text(3 << 20)));
+  WriteFileBytes(dir / "f", "old");
+  ScopedEnv env("TMPDIR", tmp.Path());
+  TEncryption key("right password", 1, 65536);
+  TGUnZipThread w(dir / "f.gze", dir / "f", &key);
+  w.SetOverwrite(true);
+  w.SetPaused(true);  // holds the worker before its first block
+  w.Start();
   w.CancelThread();
   w.SetPaused(false);
   ASSERT_TRUE(w.WaitFor());
   EXPECT_EQ(w.ErrorCode(), 0x3080u);
-  EXPECT_EQ(ReadFileBytes(dir / "f"), "old");
+  EXPECT_LT(w.Total(), int64_t(3 << 20));
+  EXPECT_TRUE(ReadFileBytes(dir / "f") == "old");
   EXPECT_EQ(DirEntries(dir.Path()).size(), 2u);
-  EXPECT_TRUE(DirEntries(w.TempDir()).empty());
+  EXPECT_TRUE(DirEntries(tmp.Path()).empty());
 }
