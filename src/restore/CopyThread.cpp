@@ -4,6 +4,7 @@
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"
 #include "common/WinError.h"
+#include "restore/TempDestination.h"
 
 #include <atomic>
 #include <cerrno>
@@ -248,25 +249,33 @@ uint32_t TCopyThread::CreateDestination() {
     return ceCreateFile;
   }
   const size_t slash = DestNameXL.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string dir = slash == std::string::npos ? "." : DestNameXL.substr(0, slash + 1);
+  // What a killed run left in this folder goes before this run adds its own.
+  RemoveStaleTempDestinationsOnce(dir);
   // Without permissions to copy, the data go to a file without a name in
   // the destination directory that gets the target's name only when
   // complete: one name less to make and remove, and nothing left behind
   // should the process die.
   if (!FCopyAcl) {
-    sDest.reset(TWriteFileStream::CreateUnnamed(start ? DestNameXL.substr(0, start) : ".", FWriteMode));
+    sDest.reset(TWriteFileStream::CreateUnnamed(dir, FWriteMode));
     if (sDest) return 0;
   }
-  // Otherwise dir + "." + name + ".avtmp-XXXXXX", the name cut to leave
-  // room for the prefix and suffix within the 255-byte name limit.
-  std::string temp;
-  temp.reserve(DestNameXL.size() + 16);
-  temp.append(DestNameXL, 0, start).append(1, '.').append(DestNameXL, start, 200).append(".avtmp-XXXXXX");
-  try {
-    sDest.reset(TWriteFileStream::CreateUnique(std::move(temp), FWriteMode, false));
-  } catch (const EWriteFileStreamError& e) {
-    RecordException(e);
-    return ceCreateFile;
+  // Otherwise a named temporary file, the name cut to leave room for the
+  // prefix and suffix within the 255-byte name limit. Another run's cleaner
+  // may take it between creating and locking: then another one.
+  for (int attempt = 0;; ++attempt) {
+    try {
+      sDest.reset(TWriteFileStream::CreateUnique(TempDestinationTemplate(DestNameXL), FWriteMode, false));
+    } catch (const EWriteFileStreamError& e) {
+      RecordException(e);
+      return ceCreateFile;
+    }
+    if (LockNamedTempDestination(sDest->Handle(), sDest->FileName())) break;
+    sDest.reset();
+    if (attempt == 100) {
+      RecordSysError(ERROR_FILE_EXISTS);
+      return ceCreateFile;
+    }
   }
   FTempDestName = sDest->FileName();
   return 0;
@@ -599,10 +608,9 @@ uint32_t TCopyThread::CommitDestination() {
 }
 
 int TCopyThread::LinkTemporary() {
-  const size_t slash = DestNameXL.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  std::string temp;
-  temp.append(DestNameXL, 0, start).append(1, '.').append(DestNameXL, start, 200).append(".avtmp-XXXXXX");
+  std::string temp = TempDestinationTemplate(DestNameXL);
+  // Locked before it has a name, so no other run takes it for a leftover.
+  LockTempDestination(sDest->Handle());
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
     uint8_t random[6];
