@@ -23,6 +23,13 @@ TWriteFileStream::TWriteFileStream(const std::string& AFileName, bool Overwrite,
 }
 
 TWriteFileStream* TWriteFileStream::CreateUnique(std::string Template, uint32_t WriteMode, bool Unlink) {
+  // A file that is to lose its name never gets one where the file system
+  // allows: no moment in which another process could open it by name.
+  if (Unlink) {
+    const size_t slash = Template.rfind('/');
+    if (TWriteFileStream* s = CreateUnnamed(slash == std::string::npos ? "." : Template.substr(0, slash + 1), WriteMode))
+      return s;
+  }
   const int flags = O_CLOEXEC | ((WriteMode & wmWriteThrough) ? O_DSYNC : 0);
   // mkostemp fills in the name in place.
   const int fd = ::mkostemp(Template.data(), flags);

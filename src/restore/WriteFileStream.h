@@ -28,8 +28,10 @@ public:
   TWriteFileStream(const std::string& AFileName, bool Overwrite, uint32_t WriteMode, uint32_t ShareMode);
   // A new file with a unique name made from Template (mkstemp: ends in
   // "XXXXXX"), mode 0600, open for reading and writing. The name is in
-  // FileName(). With Unlink the name is removed at once, so the data vanish
-  // with the stream whatever happens. Raises EWriteFileStreamError.
+  // FileName(). With Unlink the file is made without a name where the file
+  // system allows (FileName() empty), else its name is removed at once: the
+  // data vanish with the stream whatever happens. Raises
+  // EWriteFileStreamError.
   static TWriteFileStream* CreateUnique(std::string Template, uint32_t WriteMode, bool Unlink);
   // A new file without a name in directory Dir (O_TMPFILE), mode 0600,
   // open for reading and writing; FileName() is empty. nullptr where the
