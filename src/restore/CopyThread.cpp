@@ -4,6 +4,7 @@
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"
 #include "common/WinError.h"
+#include "restore/AsyncWriteStream.h"
 #include "restore/TempDestination.h"
 
 #include <atomic>
@@ -502,6 +503,28 @@ uint32_t TCopyThread::GiveBack(TStream& Source, int64_t Count) {
     return ceReadFile;
   }
   return 0;
+}
+
+uint32_t TCopyThread::WithWriteBehind(int64_t Size, const std::function<uint32_t(TStream*)>& Work) {
+  // Below this size a second thread costs more than it saves.
+  constexpr int64_t WriteBehindMin = 4 * 1024 * 1024;
+  if (Size < WriteBehindMin) return Work(sDest.get());
+  TAsyncWriteStream behind(*sDest, FBufSize);
+  uint32_t r = Work(&behind);
+  try {
+    behind.Flush();
+  } catch (const EWriteFileStreamError& e) {
+    if (!r) {
+      RecordException(e);
+      r = WriteErrorCode(e.ErrorCode);
+    }
+  } catch (const Exception& e) {
+    if (!r) {
+      RecordException(e);
+      r = ceWriteFile;
+    }
+  }
+  return r;
 }
 
 uint32_t TCopyThread::FinishDestination(bool DocSummary, bool AltStreams, bool Acl, uint32_t A,

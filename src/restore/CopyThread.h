@@ -136,6 +136,10 @@ protected:
   // streams.
   uint32_t FinishDestination(bool DocSummary, bool AltStreams, bool Acl, uint32_t A,
                              const TFileTimestamps& T);
+  // Runs Work on the temporary destination; for Size bytes and more through
+  // a write-behind stream, so that decoding and writing overlap. A write
+  // failure the stream reports late becomes Work's result if it had none.
+  uint32_t WithWriteBehind(int64_t Size, const std::function<uint32_t(TStream*)>& Work);
   // Closes the streams and removes the temporary destination, if any.
   void DiscardDestination();
   // Maps a failed write: 112 (disk full) 0x107, others 0x105.

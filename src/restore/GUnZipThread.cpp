@@ -67,7 +67,9 @@ uint32_t TGUnZipThread::InflateMembers(int64_t USize, bool UsizeFromHeader) {
     const int64_t start = UTotal;
     FCrc = 0;
     const int64_t pos = sSource->Position();
-    uint32_t r = InflateBlocks(*sSource, sDest.get(), true, SourceFileData.FileSize - pos - 8);
+    uint32_t r = WithWriteBehind(USize, [&](TStream* Dest) {
+      return InflateBlocks(*sSource, Dest, true, SourceFileData.FileSize - pos - 8);
+    });
     if (!r) r = CheckTrailer(UTotal - start, USize, UsizeFromHeader);
     bool more = false;
     if (!r) r = AnotherMember(more);
@@ -99,7 +101,7 @@ uint32_t TGUnZipThread::DecryptMember(int64_t USize, bool UsizeFromHeader) {
   if (!FCrypting->ReadHeader(*sSource)) return ceDecryption;
   DoProgress(acUnCompress, false, -USize);
   TAesDataStream data(*sSource, *FCrypting, length);
-  const uint32_t r = InflateBlocks(data, sDest.get(), true, length);
+  const uint32_t r = WithWriteBehind(USize, [&](TStream* Dest) { return InflateBlocks(data, Dest, true, length); });
   // Stopped, or the destination failed: the data are not to blame.
   if (r && r != ceReadFile) return r;
   // The authentication code covers every byte, also those after the end of

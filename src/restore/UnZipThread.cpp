@@ -2,7 +2,6 @@
 
 #include "common/WinError.h"
 #include "restore/AesDataStream.h"
-#include "restore/AsyncWriteStream.h"
 #include "restore/ZipRead.h"
 
 #include <algorithm>
@@ -62,25 +61,7 @@ uint32_t TUnZipThread::DecodeEntry(TStream& Source, TStream* Dest, const TZipFil
 }
 
 uint32_t TUnZipThread::DecodeToDestination(TStream& Source, const TZipFileInfo& Info, bool SpeedLimit) {
-  // Below this size a second thread costs more than it saves.
-  constexpr int64_t WriteBehindMin = 4 * 1024 * 1024;
-  if (Info.USize < WriteBehindMin) return DecodeEntry(Source, sDest.get(), Info, SpeedLimit);
-  TAsyncWriteStream behind(*sDest, FBufSize);
-  uint32_t r = DecodeEntry(Source, &behind, Info, SpeedLimit);
-  try {
-    behind.Flush();
-  } catch (const EWriteFileStreamError& e) {
-    if (!r) {
-      RecordException(e);
-      r = WriteErrorCode(e.ErrorCode);
-    }
-  } catch (const Exception& e) {
-    if (!r) {
-      RecordException(e);
-      r = ceWriteFile;
-    }
-  }
-  return r;
+  return WithWriteBehind(Info.USize, [&](TStream* Dest) { return DecodeEntry(Source, Dest, Info, SpeedLimit); });
 }
 
 uint32_t TUnZipThread::UnZip() {
