@@ -72,8 +72,9 @@ TEST_F(RestoreCliTest, ExitStatus) {
   EXPECT_FALSE(DirectoryExists(dst));
   EXPECT_EQ(Run(Quote(tmp / "missing") + " " + Quote(dst)), 2);
   EXPECT_EQ(Run("--no-such-option " + Quote(src) + " " + Quote(dst)), 2);
-  // No password can be had: the encrypted file is skipped, the rest restored.
-  EXPECT_EQ(Run("--yes " + Quote(src) + " " + Quote(dst)), 0) << err;
+  // No password can be had: the encrypted file is skipped, the rest
+  // restored; the skipped file is not restored, so some files failed.
+  EXPECT_EQ(Run("--yes " + Quote(src) + " " + Quote(dst)), 1) << err;
   EXPECT_FALSE(FileExists(dst + "/c.txt"));
   // A damaged file: some files failed.
   TGzFixtureOptions bad;
