@@ -7,19 +7,15 @@
 #include "support/TestEnv.h"
 #include "support/ZipFixture.h"
 #include "../common/NobodyChild.h"
+#include "CliOnTerminal.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <functional>
-#include <poll.h>
-#include <pty.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -253,44 +249,17 @@ TEST_F(ExitStatusTest, UnreadableSourceFolderIsAnError) {
 
 // Ctrl-C and Ctrl-D typed at the terminal's password prompt.
 class PromptKeyTest : public ExitStatusTest {
-protected:
-  // Runs a whole-directory restore on a terminal, types key at the first
-  // password prompt; the exit status.
+public:
+  // A whole-directory restore on a terminal with key typed at the first
+  // password prompt: the exit status.
   int RunAndType(char key) {
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid < 0) return -1;
-    if (pid == 0) {
-      execl(cli.c_str(), cli.c_str(), "--yes", src.c_str(), dst.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::string screen;
-    auto drain = [&](int timeoutMs) {
-      pollfd p{master, POLLIN, 0};
-      char buf[512];
-      ssize_t n = 0;
-      if (poll(&p, 1, timeoutMs) > 0) n = read(master, buf, sizeof buf);
-      if (n > 0) screen.append(buf, static_cast<size_t>(n));
-      else std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (screen.find("Password") == std::string::npos && std::chrono::steady_clock::now() < deadline) drain(100);
-    EXPECT_NE(screen.find("Password"), std::string::npos) << screen;
-    EXPECT_EQ(write(master, &key, 1), 1);
-    int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 300 && !ended; ++i) {
-      ended = waitpid(pid, &status, WNOHANG) == pid;
-      if (!ended) drain(100);
-    }
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
-    close(master);
-    this->screen = screen;
-    EXPECT_TRUE(ended) << screen;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    TCliOnTerminal run(cli, {"--yes", src, dst});
+    if (!run.Started()) return -1;
+    EXPECT_TRUE(run.WaitFor("Password", 30)) << run.Screen();
+    EXPECT_TRUE(run.Type(key));
+    const int status = run.WaitExit(30);
+    screen = run.Screen();
+    return status;
   }
   std::string screen;
 };
@@ -301,9 +270,10 @@ TEST_F(PromptKeyTest, CtrlCStopsTheRunCtrlDCancels) {
   ForceDirectories(src + "/a");
   ForceDirectories(src + "/b");
   WriteEncFile(src + "/a/x.enc", "pw", "x");
-  WriteFileBytes(src + "/b/later.txt", "later");
+  // Many, so that a run going on after the key would restore some.
+  for (int i = 0; i < 200; ++i) WriteFileBytes(src + "/b/later" + std::to_string(i), "later");
   EXPECT_EQ(RunAndType('\x03'), 3) << screen;
-  EXPECT_FALSE(PathExists(dst + "/b/later.txt"));
+  EXPECT_FALSE(PathExists(dst + "/b"));
   EXPECT_FALSE(PathExists(dst + "/a/x"));
 
   // Ctrl-D answers Cancel: the file counts as not restored.
