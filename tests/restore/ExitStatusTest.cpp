@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 #include "support/ZipFixture.h"
 #include "../common/NobodyChild.h"
+#include "CliFixture.h"
 #include "CliOnTerminal.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +21,21 @@
 
 namespace {
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
 bool PathExists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The local header's data of the first entry of a fixture archive: offset
-// of its last byte (the end of an AES entry's authentication code).
+// Offset of the last data byte of an archive's first entry (for an AES
+// entry: the end of its authentication code).
 size_t LastDataByte(const std::string& zip) {
-  auto get16 = [&](size_t at) { return static_cast<size_t>(static_cast<uint8_t>(zip[at]) | static_cast<uint8_t>(zip[at + 1]) << 8); };
+  auto get16 = [&](size_t at) {
+    return static_cast<size_t>(static_cast<uint8_t>(zip[at]) | static_cast<uint8_t>(zip[at + 1]) << 8);
+  };
   const size_t csize = get16(18) | get16(20) << 16;
   return 30 + get16(26) + get16(28) + csize - 1;
 }
 
-// Members public: the table's setup steps are free lambdas.
 TZipFixtureEntry Entry(const std::string& name, const std::string& data, const std::string& password = "") {
   TZipFixtureEntry e;
   e.Name = name;
@@ -44,32 +44,12 @@ TZipFixtureEntry Entry(const std::string& name, const std::string& data, const s
   return e;
 }
 
-class ExitStatusTest : public ::testing::Test {
+class ExitStatusTest : public TCliFixture {
 public:
-  void SetUp() override {
-    const char* dir = std::getenv("AV_TEST_BIN_DIR");
-    cli = std::string(dir ? dir : AV_TEST_BIN_DIR) + "/avrestore-cli";
-    if (!FileExists(cli)) GTEST_SKIP() << "avrestore-cli not built";
-    src = tmp / "src";
-    dst = tmp / "dst";
-    ForceDirectories(src);
-    WriteFileBytes(tmp / "pw", "pw\n");
-  }
-  int Run(const std::string& args) {
-    const std::string cmd = Quote(cli) + " " + args + " </dev/null >" + Quote(tmp / "out") + " 2>" +
-                            Quote(tmp / "err");
-    const int rc = std::system(cmd.c_str());
-    out = ReadFileBytes(tmp / "out");
-    err = ReadFileBytes(tmp / "err");
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-  // A peer's archive of the files named, made in src.
+  // Runs a peer's command (zip) in src.
   void PeerZip(const std::string& command) {
     ASSERT_EQ(std::system(("cd " + Quote(src) + " && (" + command + ") >/dev/null").c_str()), 0) << command;
   }
-
-  ScopedTempDir tmp;
-  std::string cli, src, dst, out, err;
 };
 
 struct TCase {

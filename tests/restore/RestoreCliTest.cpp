@@ -7,6 +7,7 @@
 #include "support/GzFixture.h"
 #include "support/TestEnv.h"
 #include "support/ZipFixture.h"
+#include "CliFixture.h"
 #include "CliOnTerminal.h"
 
 #include <gtest/gtest.h>
@@ -19,34 +20,16 @@
 
 namespace {
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-class RestoreCliTest : public ::testing::Test {
+class RestoreCliTest : public TCliFixture {
 protected:
   void SetUp() override {
-    const char* dir = std::getenv("AV_TEST_BIN_DIR");
-    cli = std::string(dir ? dir : AV_TEST_BIN_DIR) + "/avrestore-cli";
-    if (!FileExists(cli)) GTEST_SKIP() << "avrestore-cli not built";
-    src = tmp / "src";
-    dst = tmp / "dst";
+    TCliFixture::SetUp();
+    if (IsSkipped()) return;
     ForceDirectories(src + "/sub");
     WriteFileBytes(src + "/a.txt", "alpha");
     WriteGzFile(src + "/sub/b.txt.gz", "beta");
     WriteEncFile(src + "/c.txt.enc", "pw", "gamma");
-    WriteFileBytes(tmp / "pw", "pw\n");
   }
-  // Runs the program without a terminal; its exit status.
-  int Run(const std::string& args) {
-    const std::string cmd = Quote(cli) + " " + args + " </dev/null >" + Quote(tmp / "out") + " 2>" +
-                            Quote(tmp / "err");
-    const int rc = std::system(cmd.c_str());
-    out = ReadFileBytes(tmp / "out");
-    err = ReadFileBytes(tmp / "err");
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-
-  ScopedTempDir tmp;
-  std::string cli, src, dst, out, err;
 };
 
 TEST_F(RestoreCliTest, RestoresEverythingWithPasswordFileAndLog) {
