@@ -121,7 +121,14 @@ TEST_F(ExitStatusTest, ExitStatusAndMessagePerInput) {
          WriteGzFile(t.src + "/bad\x1b[2J\n  *** fake.gz", "x", bad);
        },
        "--gz .", 1, "bad\\x1b[2J\\x0a  *** fake",
-       [](ExitStatusTest& t) { EXPECT_EQ(t.err.find('\x1b'), std::string::npos) << t.err; }},
+       [](ExitStatusTest& t) {
+         EXPECT_EQ(t.err.find('\x1b'), std::string::npos) << t.err;
+         // The log, kept where AvRestore keeps it, likewise.
+         const std::string log =
+             ReadFileBytes(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Arcavo6/avrestore-cli.log");
+         EXPECT_NE(log.find("bad\\x1b[2J\\x0a  *** fake"), std::string::npos) << log;
+         EXPECT_EQ(log.find("\n  *** fake"), std::string::npos) << log;
+       }},
       // Archives of other origin open.
       {"archive with a comment",
        [](ExitStatusTest& t) {
