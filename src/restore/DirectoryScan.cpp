@@ -39,7 +39,7 @@ bool TDirectoryScanner::ScanLevel(const std::string& Root, const std::string& Re
   }
   // Files are described by kind, size and time here; their attributes are
   // read by the worker from the open file.
-  const std::vector<TFindData> entries = ListDirectory(dir, "*", 0x01FF, false);
+  const std::vector<TFindData> entries = ListDirectory(dir, "*", 0x01FF, false, &Level.Unreadable);
   for (const TFindData& e : entries) {
     if (Callbacks.Stop()) return false;
     if (IsDirectoryEntry(e)) continue;

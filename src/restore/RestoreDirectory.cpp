@@ -112,6 +112,14 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   TDirectoryLevel level;
   scanner.ScanLevel(FOpt.Source, rel, callbacks, level);
   if (level.Skipped) return;
+  if (level.Unreadable) {
+    // Whatever it holds is not restored.
+    const std::string message = SystemErrorText(static_cast<uint32_t>(level.Unreadable));
+    FLog.Error(message);
+    ++FErrors;
+    AddError(TrRestore("Error restoring directory: ") + (rel.empty() ? sourceDir : rel), message);
+    return;
+  }
   FFound += static_cast<uint64_t>(level.Found);
 
   bool cancelled = false;
@@ -153,6 +161,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     FQuery.CurrentFile(dest);
     const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
     if (present && r.Outcome == eoDone) present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
+    if (r.Outcome != eoDone && Restoring()) PasswordRefused(source, FErrors);
     if (r.Outcome == eoSkip) continue;
     if (r.Outcome == eoCancel) {
       cancelled = true;

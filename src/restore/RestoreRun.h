@@ -73,9 +73,14 @@ private:
   // -2 password cancelled, otherwise the worker's code.
   int RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck, std::string& dest);
   void AddError(const std::string& first, const std::string& message);
+  // An encrypted file left unrestored at the password question (skipped,
+  // cancelled, no password to be had): an error like any other.
+  void PasswordRefused(const std::string& name, uint64_t& errors);
   // Counts and reports the outcome of one selected file or entry: a single
   // selection shows its error at once, several go to the error list.
   void CountSelected(int code, const std::string& name, uint64_t selected);
+  // The same for a selected file whose password question was refused.
+  void CountRefused(const std::string& name, uint64_t selected);
   // The final message and the summary line.
   void Summary(uint64_t restored, uint64_t total, uint64_t errors);
   // Removes the empty directories below base (rel "": base itself too).
@@ -92,6 +97,9 @@ private:
   // Opens and reads an archive; nullptr (reported as code and message) on failure.
   std::unique_ptr<TZipRead> OpenArchive(const std::string& archive, int64_t bufferSize, uint32_t& code,
                                         std::string& message, bool withPassword = false);
+  // Reads the directory again with the password (asked when unknown, again
+  // after a failure) so that encrypted names are restored as named.
+  void ReadEncryptedNames(TZipRead& reader, const std::string& archive);
   // Extracts entry index of reader to dest with the password loop: as
   // RestoreEntry, the code of the reader (0 done).
   TEntryResult ExtractEntry(TZipRead& reader, int index, const std::string& dest, bool allowSkip,

@@ -87,6 +87,7 @@ void TRestoreRun::Schedule() {
         ForceDirectories(ExtractFileDir(dest));
         const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true);
         if (r.Outcome == eoCancel) cancelled = true;
+        if (r.Outcome != eoDone && Restoring()) PasswordRefused(source, FErrors);
         if (r.Outcome == eoDone) {
           code = r.Code;
           if (code == 0) {

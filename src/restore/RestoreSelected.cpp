@@ -50,7 +50,11 @@ void TRestoreRun::SelectedFiles() {
     std::string dest;
     const int code = RestoreToDirectory(source, FTarget, false, dest);
     // A file that Stop interrupted is neither counted nor logged.
-    if (code == -2 || !Restoring()) break;
+    if (!Restoring()) break;
+    if (code == -2) {
+      CountRefused(source, selected);
+      break;
+    }
     CountSelected(code, source, selected);
   }
   Summary(FRestored, processed, FErrors);
@@ -85,6 +89,14 @@ void TRestoreRun::OpenSelectedFile(const std::string& name) {
   if (!FQuery.OpenFile(dest)) FQuery.Error(TrRestore("File name association not found or invalid!"));
 }
 
+void TRestoreRun::CountRefused(const std::string& name, uint64_t selected) {
+  // A single file was refused by the user just now: no message for that.
+  if (selected < 2)
+    ++Result.ShownErrors;
+  else
+    PasswordRefused(name, FErrors);
+}
+
 void TRestoreRun::CountSelected(int code, const std::string& name, uint64_t selected) {
   if (code == -3) {
     FLog.NotOverwritten();
@@ -92,6 +104,7 @@ void TRestoreRun::CountSelected(int code, const std::string& name, uint64_t sele
     const std::string message = CopyErrorMessage(static_cast<uint32_t>(code));
     FLog.Error(message);
     if (selected < 2) {
+      ++Result.ShownErrors;
       FQuery.Error(message);
     } else {
       ++FErrors;

@@ -209,8 +209,16 @@ int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string
 
 void TRestoreRun::AddError(const std::string& first, const std::string& message) {
   std::lock_guard<std::mutex> lock(FEngine.FLock);
-  FEngine.FErrorList.push_back(first);
+  // Two lines per failure, whatever the name holds.
+  FEngine.FErrorList.push_back(EscapeControls(first));
   FEngine.FErrorList.push_back("   " + message);
+}
+
+void TRestoreRun::PasswordRefused(const std::string& name, uint64_t& errors) {
+  const std::string message = TrRestore("No password: the file was not restored");
+  FLog.Error(message);
+  ++errors;
+  AddError(TrRestore("Error restoring file: ") + name, message);
 }
 
 void TRestoreRun::Summary(uint64_t restored, uint64_t total, uint64_t errors) {

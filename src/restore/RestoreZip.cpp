@@ -13,6 +13,7 @@
 #include "restore/RestoreRun.h"
 #include "restore/RestoreTexts.h"
 #include "restore/ZipNames.h"
+#include "restore/ZipProbes.h"
 #include "restore/ZipRead.h"
 #include "restore/ZipRestorePlan.h"
 
@@ -21,6 +22,22 @@ namespace {
 constexpr uint32_t ceZipUnsafeName = ceUnsafeName | ceOpZip;
 // An entry path missing from the archive: "File not found".
 constexpr uint32_t ceZipNoEntry = 14;
+
+bool HasEncryptedNames(const TZipRead& reader) {
+  for (int i = 0; i < reader.Count(); ++i)
+    if (reader.Header(i)->GpFlag & gpEncryptedName) return true;
+  return false;
+}
+
+// Whether any entry lies in the folder inner of the archive (or is it).
+bool FolderInArchive(const TZipRead& reader, const std::string& inner) {
+  if (inner.empty()) return true;
+  for (int i = 0; i < reader.Count(); ++i) {
+    const std::string name = reader.Filename(i);
+    if (InZipFolder(name, inner) || SameText(ExcludeTrailingPathDelimiter(name), inner)) return true;
+  }
+  return false;
+}
 
 std::string EntryPath(const std::string& inner, const std::string& name) {
   return inner.empty() ? name : WithTrailingDelimiter(inner) + name;
@@ -39,6 +56,7 @@ std::unique_ptr<TZipRead> TRestoreRun::OpenArchive(const std::string& archive, i
                                : std::make_unique<TZipRead>(archive, "", 0, static_cast<int>(bufferSize));
     reader->SetOnProgress([this](TFileAction, int64_t count, bool) { OnProgress(count); });
     reader->ReadDirectory();
+    if (!withPassword && HasEncryptedNames(*reader)) ReadEncryptedNames(*reader, archive);
     return reader;
   } catch (const EZipError& e) {
     code = e.ZipError;
@@ -48,6 +66,26 @@ std::unique_ptr<TZipRead> TRestoreRun::OpenArchive(const std::string& archive, i
     message = e.what();
   }
   return nullptr;
+}
+
+void TRestoreRun::ReadEncryptedNames(TZipRead& reader, const std::string& archive) {
+  int keyMode = 0;
+  IsZipEncrypted(archive, keyMode);
+  if (keyMode < 0) keyMode = 0;
+  for (bool afterFailure = false;; afterFailure = true) {
+    // Refused: the names stay as stored.
+    if (FPasswords.Obtain(archive, false, afterFailure) != krKey) return;
+    reader.InitEncryption(FPasswords.Password().Bytes(), keyMode);
+    try {
+      reader.ReadDirectory();
+      FZipKeyPassword = FPasswords.Password().Bytes();
+      FZipKeyMode = keyMode;
+      return;
+    } catch (const EZipError& e) {
+      if (!IsDecryptionFailure(e.ZipError)) throw;
+      FPasswords.Forget();
+    }
+  }
 }
 
 TEntryResult TRestoreRun::ExtractEntry(TZipRead& reader, int index, const std::string& dest, bool allowSkip,
@@ -135,7 +173,11 @@ void TRestoreRun::SelectedFromZip(const std::string& archive, const std::string&
       const TEntryResult r = ExtractEntry(*reader, items[i].Index, items[i].Dest, false);
       code = r.Outcome == eoDone ? static_cast<int>(r.Code) : -2;
     }
-    if (code == -2 || !Restoring()) break;
+    if (!Restoring()) break;
+    if (code == -2) {
+      CountRefused(entry, selected);
+      break;
+    }
     CountSelected(code, entry, selected);
   }
   Summary(FRestored, processed, FErrors);
@@ -154,6 +196,13 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     return;
   }
   const TZipSourcePlan plan = PlanZipSourceDirectory(*reader, inner, filter, FTarget);
+  if (!FolderInArchive(*reader, inner)) {
+    const std::string msg = SafeFormat(TrRestore("Directory \"%s\" not found!"), {inner});
+    FLog.Error(msg);
+    ++FErrors;
+    AddError(TrRestore("Error restoring directory: ") + archive + ":" + inner, msg);
+    return;
+  }
   for (const TZipSourceItem& item : plan.Files) {
     if (!Restoring()) break;
     FControl.WaitWhilePaused();
@@ -172,6 +221,7 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
       }
       FQuery.CurrentFile(item.Dest);
       const TEntryResult r = ExtractEntry(*reader, item.Index, item.Dest, true, &sysMsg);
+      if (r.Outcome != eoDone && Restoring()) PasswordRefused(archive + ":" + item.EntryPath, FErrors);
       if (r.Outcome == eoSkip) continue;
       if (r.Outcome == eoCancel) break;
       rc = r.Code;
@@ -283,6 +333,7 @@ void TRestoreRun::ZipPage() {
     } else {
       ForceDirectories(ExtractFileDir(step.Path));
       const TEntryResult r = ExtractEntry(*reader, step.DirIndex, step.Path, true, &sysMsg);
+      if (r.Outcome != eoDone && Restoring()) PasswordRefused(info.FName, errors);
       if (r.Outcome == eoSkip) continue;
       if (r.Outcome == eoCancel) break;
       rc = r.Code;

@@ -2,19 +2,21 @@
 
 #include "common/WinError.h"
 #include "restore/AsyncWriteStream.h"
+#include "restore/ZipCrypto.h"
 #include "restore/ZipRead.h"
 
 #include <algorithm>
 
 namespace {
 
-// The data part of an AES stream, decrypted as it is read. Bytes handed
-// back by a seek (read ahead past the end of deflate data) are not read
-// again; Drain decrypts whatever the consumer left, so the authentication
-// code always covers the whole data.
-class TAesDataStream : public TStream {
+// Encrypted entry data, decrypted as they are read. Bytes handed back by a
+// seek (read ahead past the end of deflate data) are not read again; Drain
+// decrypts whatever the consumer left, so the authentication code always
+// covers the whole data.
+template <typename TCipher>
+class TDecryptingStream : public TStream {
 public:
-  TAesDataStream(TStream& Source, TEncryption& Crypt, int64_t Length)
+  TDecryptingStream(TStream& Source, TCipher& Crypt, int64_t Length)
       : FSource(Source), FCrypt(Crypt), FRemaining(Length) {}
 
   int64_t Read(void* Buffer, int64_t Count) override {
@@ -22,7 +24,7 @@ public:
     if (n <= 0) return 0;
     const int64_t got = FSource.Read(Buffer, n);
     if (got > 0) {
-      FCrypt.DecryptBlock(Buffer, static_cast<size_t>(got));
+      Decrypt(FCrypt, static_cast<uint8_t*>(Buffer), static_cast<size_t>(got));
       FRemaining -= got;
       FPos += got;
     }
@@ -46,8 +48,11 @@ public:
   }
 
 private:
+  static void Decrypt(TEncryption& Crypt, uint8_t* Buffer, size_t Length) { Crypt.DecryptBlock(Buffer, Length); }
+  static void Decrypt(TZipCrypto& Crypt, uint8_t* Buffer, size_t Length) { Crypt.Decrypt(Buffer, Length); }
+
   TStream& FSource;
-  TEncryption& FCrypt;
+  TCipher& FCrypt;
   int64_t FRemaining;
   int64_t FPos = 0;
 };
@@ -70,7 +75,7 @@ uint32_t TUnZipThread::DecryptEntry(TStream& Source, TStream* Dest, const TZipFi
   // store, and nothing is committed before the code has been checked.
   const int64_t length = Info.CSize - FCrypting->GetHeaderSize() - FCrypting->GetTrailerSize();
   if (length < 0 || !FCrypting->ReadHeader(Source)) return ceDecryption;
-  TAesDataStream data(Source, *FCrypting, length);
+  TDecryptingStream<TEncryption> data(Source, *FCrypting, length);
   DoProgress(acUnCompress, SpeedLimit, -Info.USize);
   uint32_t r = Info.EncMethod == cmStored ? CopyBlocks(data, Dest, SpeedLimit, length)
                                           : InflateBlocks(data, Dest, SpeedLimit, length);
@@ -79,7 +84,48 @@ uint32_t TUnZipThread::DecryptEntry(TStream& Source, TStream* Dest, const TZipFi
     RecordSysError(ERROR_HANDLE_EOF);
     return ceReadFile;
   }
-  return FCrypting->ReadTrailer(Source) ? 0 : ceDecryption;
+  // The password passed its check: a failing code means damaged data.
+  return FCrypting->ReadTrailer(Source) ? 0 : ceCorruptFile;
+}
+
+uint32_t TUnZipThread::DecryptTraditional(TStream& Source, TStream* Dest, const TZipFileInfo& Info,
+                                          bool SpeedLimit) {
+  const int64_t length = Info.CSize - ZipCryptoHeaderSize;
+  uint8_t header[ZipCryptoHeaderSize];
+  TZipCrypto crypt(FCrypting->Password());
+  try {
+    if (length < 0) return ceDecryption;
+    Source.ReadBuffer(header, sizeof header);
+  } catch (const EStreamError& e) {
+    RecordException(e);
+    return ceReadFile;
+  }
+  // With the sizes behind the data the CRC was not known when the header
+  // was written: the time stands in for it.
+  const uint8_t check = (Info.Flag & gpDataDescriptor) ? static_cast<uint8_t>(Info.TimeStamp >> 8)
+                                                       : static_cast<uint8_t>(Info.Crc >> 24);
+  if (!crypt.DecryptHeader(header, check)) return ceDecryption;
+  TDecryptingStream<TZipCrypto> data(Source, crypt, length);
+  return DecodePlain(data, Dest, Info, length, SpeedLimit);
+}
+
+uint32_t TUnZipThread::DecodePlain(TStream& Source, TStream* Dest, const TZipFileInfo& Info, int64_t CSize,
+                                   bool SpeedLimit) {
+  DoProgress(acUnCompress, SpeedLimit, -Info.USize);
+  uint32_t r;
+  if (Info.Method == cmDeflate) {
+    r = InflateBlocks(Source, Dest, SpeedLimit, CSize);
+  } else {
+    // Stored data: both sizes must agree.
+    if (CSize != Info.USize) {
+      FSysErrMsg = "size mismatch";
+      return ceReadFile;
+    }
+    r = CSize > 0 ? CopyBlocks(Source, Dest, SpeedLimit, CSize) : 0;
+  }
+  if (r) return r;
+  if (FCrc != Info.Crc || UTotal != Info.USize) return ceReadFile;
+  return 0;
 }
 
 uint32_t TUnZipThread::DecodeEntry(TStream& Source, TStream* Dest, const TZipFileInfo& Info, bool SpeedLimit) {
@@ -87,25 +133,10 @@ uint32_t TUnZipThread::DecodeEntry(TStream& Source, TStream* Dest, const TZipFil
   UTotal = 0;
   if (Info.Flag & gpEncrypted) {
     if (!FCrypting) return ceDecryption;
-    // Only the AES scheme is known; the old zip encryption is not.
-    if (Info.Method != cmAes) return ceDecryption;
+    if (Info.Method != cmAes) return DecryptTraditional(Source, Dest, Info, SpeedLimit);
     return DecryptEntry(Source, Dest, Info, SpeedLimit);
   }
-  DoProgress(acUnCompress, SpeedLimit, -Info.USize);
-  uint32_t r;
-  if (Info.Method == cmDeflate) {
-    r = InflateBlocks(Source, Dest, SpeedLimit, Info.CSize);
-  } else {
-    // Stored data: both sizes must agree.
-    if (Info.CSize != Info.USize) {
-      FSysErrMsg = "size mismatch";
-      return ceReadFile;
-    }
-    r = Info.CSize > 0 ? CopyBlocks(Source, Dest, SpeedLimit, Info.CSize) : 0;
-  }
-  if (r) return r;
-  if (FCrc != Info.Crc || UTotal != Info.USize) return ceReadFile;
-  return 0;
+  return DecodePlain(Source, Dest, Info, Info.CSize, SpeedLimit);
 }
 
 uint32_t TUnZipThread::DecodeToDestination(TStream& Source, const TZipFileInfo& Info, bool SpeedLimit) {

@@ -355,6 +355,7 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
       hdr->UnsafeName = unsafe;
       bool dirName = !decoded.empty() && (decoded.back() == '/' || decoded.back() == '\\');
       hdr->IsDir = hdr->CSize == 0 && hdr->USize == 0 && (dirName || (hdr->Attr & faDirectory));
+      hdr->Offset += end.Shift;
       hdr->Zip64 = hdr->Offset >= 0x100000000LL || hdr->CSize >= 0x100000000LL || hdr->USize >= 0x100000000LL;
 
       int index = static_cast<int>(i);

@@ -4,6 +4,11 @@
 #include "common/PathUtils.h"
 #include "common/StrUtils.h"
 
+namespace {
+// A file entry named like a folder ("x/") has no file name to be written under.
+bool NamesFolder(const std::string& EntryPath) { return !EntryPath.empty() && IsPathDelimiter(EntryPath.back()); }
+}  // namespace
+
 std::vector<TZipRestoreStep> PlanZipRestore(const TFileTransferList& List, const std::string& Target, bool EmptyDirs) {
   std::vector<TZipRestoreStep> steps;
   for (int i = 0; i < List.Count(); ++i) {
@@ -18,7 +23,7 @@ std::vector<TZipRestoreStep> PlanZipRestore(const TFileTransferList& List, const
       if (info.FDest.empty()) step.Path = Target;
       else if (!EntryDestination(Target, info.FDest, step.Path)) step.Kind = zsUnsafe;
     } else if (info.FType == ftFile && info.IsSelected) {
-      step.Kind = EntryDestination(Target, info.FDest, step.Path) ? zsExtract : zsUnsafe;
+      step.Kind = !NamesFolder(info.FDest) && EntryDestination(Target, info.FDest, step.Path) ? zsExtract : zsUnsafe;
       step.DirIndex = info.DirIndex;
     } else {
       continue;
@@ -40,7 +45,7 @@ TZipSourceItem SourceItem(int Index, const std::string& EntryPath, const std::st
   TZipSourceItem item;
   item.Index = Index;
   item.EntryPath = EntryPath;
-  item.Unsafe = !EntryDestination(Target, EntryPath, item.Dest);
+  item.Unsafe = NamesFolder(EntryPath) || !EntryDestination(Target, EntryPath, item.Dest);
   if (item.Unsafe) item.Dest.clear();
   return item;
 }

@@ -266,14 +266,17 @@ TEST_F(RestoreEngineTest, PasswordLoop) {
   EXPECT_EQ(q.Calls("Password").size(), 3u);
 }
 
-TEST_F(RestoreEngineTest, SkipIsCountedAsNeitherAndTheNextFileAsksAgain) {
+TEST_F(RestoreEngineTest, SkipIsCountedAsAnErrorAndTheNextFileAsksAgain) {
   WriteEncFile(src + "/a.enc", "pw", "a");
   WriteEncFile(src + "/b.enc", "pw", "b");
   q.QueuePassword(prSkip);
   q.QueuePassword(prOK, "pw");
   const TRestoreResult r = Run(Options(rmWholeDirectory));
   EXPECT_EQ(r.Restored, 1u);
-  EXPECT_EQ(r.Errors, 0u);
+  // Not restored: an error, and the final message says so.
+  EXPECT_EQ(r.Errors, 1u);
+  ASSERT_EQ(q.Calls("ErrorList").size(), 1u);
+  EXPECT_EQ(q.Calls("ErrorList")[0].Lines.back(), "   No password: the file was not restored");
   EXPECT_EQ(r.Total, 2u);
   EXPECT_EQ(q.Calls("Password").size(), 2u);
   EXPECT_EQ(FileExists(dst + "/a") + FileExists(dst + "/b"), 1);
@@ -440,12 +443,14 @@ TEST_F(RestoreEngineTest, AFailingFileNeverDamagesTheExistingOne) {
   EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), "precious a");
   EXPECT_EQ(ReadFileBytes(dst + "/b.txt"), "precious b");
   EXPECT_EQ(r.Restored, 0u);
-  // One failure, reported once: two error-list lines, one error-list dialog.
-  EXPECT_EQ(r.Errors, 1u);
-  ASSERT_EQ(errors.size(), 2u);
+  // Each failure reported once: two error-list lines each, one error-list
+  // dialog; the file whose password question was cancelled is one of them.
+  EXPECT_EQ(r.Errors, 2u);
+  ASSERT_EQ(errors.size(), 4u);
   EXPECT_EQ(errors[1], "   Error - Corrupt file (-> gunzip)");
+  EXPECT_EQ(errors[3], "   No password: the file was not restored");
   EXPECT_EQ(q.Calls("ErrorList").size(), 1u);
-  EXPECT_EQ(log.back(), "0 of 2 files restored (1 error)");
+  EXPECT_EQ(log.back(), "0 of 2 files restored (2 errors)");
 }
 
 TEST_F(RestoreEngineTest, StoredNameLeavingTheDestinationIsRefused) {
@@ -603,7 +608,7 @@ TEST_F(RestoreEngineTest, ScheduleRestoresTheVersionOfTheDate) {
 namespace {
 
 // The zip page: the checked entries of the loaded archive; a wrong
-// password asks again, a skipped entry counts as neither.
+// password asks again, a skipped entry is not restored: an error.
 TEST_F(RestoreEngineTest, ZipPageRestoresCheckedEntries) {
   TZipFixtureEntry a{"a.txt", "alpha"}, b{"dir/b.txt", "beta"}, c{"dir/c.txt", "gamma"};
   b.Password = c.Password = "pw";
@@ -624,14 +629,14 @@ TEST_F(RestoreEngineTest, ZipPageRestoresCheckedEntries) {
   TRestoreOptions o = Options(rmZipSingle);
   const TRestoreResult r = engine.Run(o);
   EXPECT_EQ(r.Restored, 2u);
-  EXPECT_EQ(r.Errors, 0u);
+  EXPECT_EQ(r.Errors, 1u);
   EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), "alpha");
   EXPECT_FALSE(FileExists(dst + "/dir/b.txt"));
   EXPECT_EQ(ReadFileBytes(dst + "/dir/c.txt"), "gamma");
   const auto prompts = q.Calls("Password");
   ASSERT_EQ(prompts.size(), 3u);
   EXPECT_TRUE(prompts[1].AfterFailure);
-  EXPECT_EQ(q.Texts("Information"), std::vector<std::string>{"2 files copied"});
+  EXPECT_EQ(q.Texts("ErrorList"), std::vector<std::string>{"2 files copied - 1 errors"});
   // The zip page keeps its password for the next restore.
   DeleteDirectoryTree(dst, false);
   EXPECT_EQ(engine.Run(o).Restored, 3u);

@@ -244,7 +244,8 @@ TEST_F(MainWindowFixture, EncryptedFilesAskForThePasswordOnceItIsRight) {
   EXPECT_EQ(Find<QLabel>("laCount")->text(), "2 of 2 files restored");
 }
 
-TEST_F(MainWindowFixture, SkipInAWholeDirectoryRestoreNeitherRestoresNorCounts) {
+// A skipped file is not restored: the final message counts it as an error.
+TEST_F(MainWindowFixture, SkipInAWholeDirectoryRestoreCountsAsAnError) {
   WriteEncFile(src + "/x.enc", "secret", "encrypted");
   WriteFileBytes(src + "/plain.txt", "plain");
   Open();
@@ -262,7 +263,7 @@ TEST_F(MainWindowFixture, SkipInAWholeDirectoryRestoreNeitherRestoresNorCounts) 
   Click("btRestore");
   ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(answers.Seen.size(), 3) << answers.Seen.join("|").toStdString();
-  EXPECT_TRUE(answers.Seen[2].contains("1 of 2 files restored"));
+  EXPECT_TRUE(answers.Seen[2].contains("1 files copied - 1 errors")) << answers.Seen[2].toStdString();
   EXPECT_FALSE(PathExists(dst + "/x"));
   EXPECT_EQ(ReadFileBytes(dst + "/plain.txt"), "plain");
 }
