@@ -82,9 +82,13 @@ void TRestoreRun::Schedule() {
     plannedSize += static_cast<uint64_t>(size);
     const std::string dest = FTarget + key;
     if (code == 0) {
+      const std::string refused = MakeDestinationDir(ExtractFileDir(dest));
+      if (!refused.empty()) {
+        FileFailed(source, refused);
+        continue;
+      }
       if (MayReplace(dest, RestoredTime(source, kind))) {
         FQuery.Progress(std::max(0, static_cast<int>(std::lround(m * 100.0 / count - 1))));
-        ForceDirectories(ExtractFileDir(dest));
         const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true);
         if (r.Outcome == eoCancel) cancelled = true;
         if (r.Outcome == eoDone) {

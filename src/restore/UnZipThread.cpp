@@ -85,6 +85,7 @@ uint32_t TUnZipThread::DecryptEntry(TStream& Source, TStream* Dest, const TZipFi
 uint32_t TUnZipThread::DecodeEntry(TStream& Source, TStream* Dest, const TZipFileInfo& Info, bool SpeedLimit) {
   FCrc = 0;
   UTotal = 0;
+  FOutputLimit = Info.USize;
   if (Info.Flag & gpEncrypted) {
     if (!FCrypting) return ceDecryption;
     // Only the AES scheme is known; the old zip encryption is not.
