@@ -203,15 +203,12 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
 }
 
 void TRestoreRun::RestoreLinkEntry(const std::string& source, const std::string& dest, bool mayExist) {
-  std::string target;
-  TFileAttributeData data;
   if (mayExist && !MayReplace(dest, 0)) {
     FLog.NotOverwritten();
     return;
   }
   FQuery.CurrentFile(dest);
-  int rc = GetLinkTarget(source, target) ? GetFileAttributeData(source, data, false) : LastWinError();
-  if (rc == 0) rc = RestoreSymlink(target, dest, true, data.LastWriteTime);
+  const int rc = CopyLink(source, dest);
   if (rc == 0) {
     ++FRestored;
     FQuery.CounterLine(FCounter(FRestored));

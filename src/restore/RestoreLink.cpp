@@ -1,5 +1,6 @@
 #include "restore/RestoreLink.h"
 
+#include "common/FileUtils.h"
 #include "common/WinError.h"
 #include "restore/CopyThread.h"
 
@@ -35,4 +36,12 @@ int RestoreSymlink(const std::string& Target, const std::string& Dest, bool Over
     rc = LastWinError();
   if (rc) ::unlink(temp.c_str());
   return rc;
+}
+
+int CopyLink(const std::string& Source, const std::string& Dest) {
+  std::string target;
+  if (!GetLinkTarget(Source, target)) return LastWinError();
+  TFileAttributeData data;
+  if (const int rc = GetFileAttributeData(Source, data, false)) return rc;
+  return RestoreSymlink(target, Dest, true, data.LastWriteTime);
 }

@@ -10,3 +10,7 @@
 // Overwrite; a folder never). MTime (0: none) becomes the link's own time.
 // 0 or a Windows error code.
 int RestoreSymlink(const std::string& Target, const std::string& Dest, bool Overwrite, FILETIME MTime);
+
+// The backed-up link Source restored as a link at Dest with its own text
+// and time (RestoreSymlink with Overwrite). 0 or a Windows error code.
+int CopyLink(const std::string& Source, const std::string& Dest);

@@ -13,6 +13,7 @@
 #include "restore/DecryptThread.h"
 #include "restore/GUnZipThread.h"
 #include "restore/GzHeader.h"
+#include "restore/RestoreLink.h"
 #include "restore/RestoreRun.h"
 #include "restore/RestoreTexts.h"
 #include "restore/UnZipThread.h"
@@ -170,6 +171,12 @@ TEntryResult TRestoreRun::RestoreEntry(const std::string& source, const std::str
 int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck,
                                     std::string& dest) {
   dest.clear();
+  if (IsReparsePoint(source)) {
+    // A link is restored as a link: what it points to is not read.
+    dest = WithTrailingDelimiter(dir) + ExtractFileName(source);
+    if (!skipCheck && !MayReplace(dest, 0)) return -3;
+    return CopyLink(source, dest) == 0 ? 0 : static_cast<int>(ceCreateFile | ceOpCopy);
+  }
   if (!FileExists(source, true)) return static_cast<int>(ceFileNotFound | ceOpCopy);
   std::string name;
   bool encrypted = false;

@@ -16,6 +16,8 @@
 #include "restore/ZipRead.h"
 #include "restore/ZipRestorePlan.h"
 
+#include <sys/stat.h>
+
 namespace {
 // A name that would leave the destination.
 constexpr uint32_t ceZipUnsafeName = ceUnsafeName | ceOpZip;
@@ -199,13 +201,18 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     const TPkHeader* h = reader->Header(item.Index);
     uint32_t msgNo = 0;
     const std::string dest = ExcludeTrailingPathDelimiter(item.Dest);
+    bool created = false;
     if (item.Unsafe || !h)
       msgNo = 33;
-    else if (!MakeDestinationDir(dest).empty())
+    else if (!MakeDestinationDir(dest, &created).empty())
       msgNo = 23;
     else if (SetFileDosTime(dest, h->TimeStamp, true) != 0)
       msgNo = 15;
     else if (h->Attr != 0 && FileSetAttr(dest, h->Attr | faDirectory, true) != 0)
+      msgNo = 6;
+    // A folder made here takes the entry's mode as unzip does: less the
+    // umask, without set-id bits.
+    else if (created && h->UnixMode() && ::chmod(dest.c_str(), h->UnixMode() & 01777 & ~RestoreUmask()) != 0)
       msgNo = 6;
     if (msgNo) {
       const std::string msg = CopyErrorMessage(msgNo);

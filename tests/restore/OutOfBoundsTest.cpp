@@ -78,9 +78,10 @@ protected:
     ASSERT_TRUE(ForceDirectories(dst));
     ASSERT_TRUE(ForceDirectories(outside));
   }
-  TRestoreResult Run(const std::string& source, bool unpackGz = false) {
+  TRestoreResult Run(const std::string& source, bool unpackGz = false, std::vector<std::string> selected = {}) {
     TRestoreOptions o;
-    o.Mode = rmWholeDirectory;
+    o.Mode = selected.empty() ? rmWholeDirectory : rmSelectedFiles;
+    o.SelectedNames = std::move(selected);
     o.Source = source;
     o.Target = dst;
     o.Overwrite = omAlways;
@@ -180,6 +181,14 @@ TEST_F(OutOfBoundsTest, LinksStayLinksAndSpecialFilesAreSkipped) {
   EXPECT_EQ(ReadFileBytes(dst + "/plain.txt"), "plain");
   EXPECT_EQ(ReadFileBytes(outside + "/old"), "old");
 
+  // Selected files: the same.
+  ASSERT_EQ(system(("rm -rf '" + dst + "'/*").c_str()), 0);
+  const TRestoreResult sel = Run(src, true, {"notes.txt", "dangling.gz", "pipe"});
+  EXPECT_EQ(sel.Restored, 2u);
+  EXPECT_EQ(LinkText(dst + "/notes.txt"), outside + "/secret");
+  EXPECT_EQ(LinkText(dst + "/dangling.gz"), "missing.gz");
+  EXPECT_FALSE(Exists(dst + "/pipe"));
+
   // zip -y: an entry with the link type is a link too.
   ASSERT_EQ(system(("rm -rf '" + dst + "'/*").c_str()), 0);
   const std::string zip = tmp / "links.zip";
@@ -209,6 +218,8 @@ TEST_F(OutOfBoundsTest, ModesFollowTheSourceAndTheUmask) {
       entries.push_back(UnixEntry("unix" + n, "z", 0100000 | m));
     }
     entries.push_back(TZipFixtureEntry{"fat", "z"});
+    entries.push_back(UnixEntry("folder/", "", 040750));
+    entries.back().Method = 0;
     WriteFileBytes(src + "/private/f", "f");
     ASSERT_EQ(::chmod((src + "/private").c_str(), 0700), 0);
     const std::string zip = tmp / "modes.zip";
@@ -229,6 +240,7 @@ TEST_F(OutOfBoundsTest, ModesFollowTheSourceAndTheUmask) {
     }
     EXPECT_EQ(ModeOf(dst + "/fat"), 0666 & ~mask);
     EXPECT_EQ(ModeOf(dst + "/private"), 0700u);
+    EXPECT_EQ(ModeOf(dst + "/folder"), 0750 & ~mask);
   }
 }
 
