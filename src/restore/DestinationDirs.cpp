@@ -20,14 +20,16 @@ TDirResult TDestinationDirs::Make(const std::string& Dir, std::string& Link, boo
   if (Created) *Created = false;
   const std::string dir = ExcludeTrailingPathDelimiter(Dir);
   if (FChecked.count(dir) || dir == FRoot) return drOk;
-  if (FRoot.empty() || dir.size() <= FRoot.size() || dir.compare(0, FRoot.size(), FRoot) != 0 ||
-      dir[FRoot.size()] != '/') {
+  // The root "/" keeps its delimiter.
+  const size_t rootLen = !FRoot.empty() && FRoot.back() == '/' ? FRoot.size() - 1 : FRoot.size();
+  if (FRoot.empty() || dir.size() <= rootLen + 1 || dir.compare(0, rootLen, FRoot, 0, rootLen) != 0 ||
+      dir[rootLen] != '/') {
     if (DirectoryExists(dir)) return drOk;
     if (!ForceDirectories(dir)) return drFailed;
     if (Created) *Created = true;
     return drOk;
   }
-  size_t pos = FRoot.size();
+  size_t pos = rootLen;
   bool made = false;
   while (pos < dir.size()) {
     const size_t next = dir.find('/', pos + 1);

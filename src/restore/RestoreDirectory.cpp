@@ -210,6 +210,7 @@ void TRestoreRun::RestoreLinkEntry(const std::string& source, const std::string&
   FQuery.CurrentFile(dest);
   const int rc = CopyLink(source, dest);
   if (rc == 0) {
+    FDirs.LinkMade(dest);
     ++FRestored;
     FQuery.CounterLine(FCounter(FRestored));
   } else {

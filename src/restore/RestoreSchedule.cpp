@@ -94,8 +94,10 @@ void TRestoreRun::Schedule() {
           FLog.NotOverwritten();
         else if (CopyLink(source, dest) != 0)
           code = ceCreateFile | ceOpCopy;
-        else
+        else {
+          FDirs.LinkMade(dest);
           FQuery.CounterLine(FCounter(++FRestored, count));
+        }
       } else if (MayReplace(dest, RestoredTime(source, kind))) {
         FQuery.Progress(std::max(0, static_cast<int>(std::lround(m * 100.0 / count - 1))));
         const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true);

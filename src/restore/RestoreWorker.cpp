@@ -175,7 +175,9 @@ int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string
     // A link is restored as a link: what it points to is not read.
     dest = WithTrailingDelimiter(dir) + ExtractFileName(source);
     if (!skipCheck && !MayReplace(dest, 0)) return -3;
-    return CopyLink(source, dest) == 0 ? 0 : static_cast<int>(ceCreateFile | ceOpCopy);
+    if (CopyLink(source, dest) != 0) return static_cast<int>(ceCreateFile | ceOpCopy);
+    FDirs.LinkMade(dest);
+    return 0;
   }
   if (!FileExists(source, true)) return static_cast<int>(ceFileNotFound | ceOpCopy);
   std::string name;
