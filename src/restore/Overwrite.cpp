@@ -36,6 +36,7 @@ bool MayOverwrite(const std::string& dest, int64_t sourceTime, const TOverwriteR
       break;
   }
   if (allowed && rule.ReadProtected && exists && (attr & faReadOnly))
-    ModifyFileAttributes(dest, faReadOnly, true, true);
+    // A link at dest is replaced itself: what it points to is never changed.
+    ModifyFileAttributes(dest, faReadOnly, true, false);
   return allowed;
 }

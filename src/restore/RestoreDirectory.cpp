@@ -13,6 +13,8 @@
 #include "restore/CopyErrors.h"
 #include "restore/DirectoryScan.h"
 #include "restore/GzHeader.h"
+#include "common/WinError.h"
+#include "restore/RestoreLink.h"
 #include "restore/RestoreRun.h"
 #include "restore/RestoreTexts.h"
 #include "restore/ZipProbes.h"
@@ -102,7 +104,8 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   // Links are not followed.
   if (IsReparsePoint(sourceDir)) return;
   const std::string destDir = FTarget + rel;
-  const bool created = !DirectoryExists(destDir) && ForceDirectories(destDir);
+  bool created = false;
+  const std::string refused = MakeDestinationDir(destDir, &created);
 
   TScanCallbacks callbacks;
   callbacks.Stopped = [this] {
@@ -140,6 +143,14 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     const std::string dest = destPrefix + entry.Name;
     FLog.Restore(perFile ? ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)) : relDir + entry.Info.Source,
                  FTarget);
+    if (!refused.empty()) {
+      FileFailed(source, refused);
+      continue;
+    }
+    if (entry.Info.Link) {
+      RestoreLinkEntry(source, dest, present ? present->MayExist(entry.Name) : true);
+      continue;
+    }
     TWorkerKind kind = wkCopy;
     bool encrypted = entry.Info.Encrypted;
     if (entry.Info.Compressed && entry.Info.ZipCompressed) {
@@ -175,7 +186,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
       AddError(TrRestore("Error restoring file: ") + source, CopyErrorMessage(r.Code));
     }
   }
-  if (cancelled || !Restoring()) return;
+  if (cancelled || !Restoring() || !refused.empty()) return;
 
   for (const TFindData& sub : level.SubDirs) {
     if (!Restoring()) break;
@@ -188,6 +199,31 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
       ++FErrors;
       AddError(TrRestore("Error restoring directory: ") + subRel, message);
     }
+  }
+  // A folder this run made takes the backed-up folder's permission bits
+  // (without set-id) once its content is in.
+  struct stat st;
+  if (created && Restoring() && ::stat(sourceDir.c_str(), &st) == 0 && ::chmod(destDir.c_str(), st.st_mode & 01777) != 0) {
+    const std::string message = CopyErrorMessage(6);
+    FLog.Error(message);
+    ++FErrors;
+    AddError(TrRestore("Error restoring directory: ") + rel, message);
+  }
+}
+
+void TRestoreRun::RestoreLinkEntry(const std::string& source, const std::string& dest, bool mayExist) {
+  if (mayExist && !MayReplace(dest, 0)) {
+    FLog.NotOverwritten();
+    return;
+  }
+  FQuery.CurrentFile(dest);
+  const int rc = CopyLink(source, dest);
+  if (rc == 0) {
+    FDirs.LinkMade(dest);
+    ++FRestored;
+    FQuery.CounterLine(FCounter(FRestored));
+  } else {
+    FileFailed(source, CopyErrorMessage(ceSevError | 1 | ceOpCopy) + " (" + WinErrorText(rc) + ")");
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the restore driver (internal to the engine): the modes, the
 // steps they share and the counters. Lives on the driver thread.
+#include "restore/DestinationDirs.h"
 #include "restore/Overwrite.h"
 #include "restore/PasswordLoop.h"
 #include "restore/RestoreEngine.h"
@@ -76,6 +77,12 @@ private:
   // An encrypted file left unrestored at the password question (skipped,
   // cancelled, no password to be had): an error like any other.
   void PasswordRefused(const std::string& name, uint64_t& errors);
+  // Makes the folder dir of a destination, following only the user's own
+  // links (DestinationDirs.h). Empty, or the error text for the files
+  // that go there.
+  std::string MakeDestinationDir(const std::string& dir, bool* created = nullptr);
+  // Counts and reports a file that could not be restored for message.
+  void FileFailed(const std::string& source, const std::string& message);
   // Counts and reports the outcome of one selected file or entry: a single
   // selection shows its error at once, several go to the error list.
   void CountSelected(int code, const std::string& name, uint64_t selected);
@@ -85,6 +92,9 @@ private:
   void Summary(uint64_t restored, uint64_t total, uint64_t errors);
   // Removes the empty directories below base (rel "": base itself too).
   bool DeleteEmptyDirectories(const std::string& base, const std::string& rel);
+  // A backed-up symbolic link at source restored as a link at dest
+  // (mayExist: dest may be there already, the overwrite rule decides).
+  void RestoreLinkEntry(const std::string& source, const std::string& dest, bool mayExist);
   // The directory step of the whole-directory mode.
   void DirectoryStep(const TDirectoryScanner& scanner, const std::string& rel);
   // The file filter of the options; false (reported) when it is invalid.
@@ -119,6 +129,7 @@ private:
   TRestoreOptions FOpt;
   TOverwriteRule FRule;
   std::string FTarget;  // with a trailing delimiter
+  TDestinationDirs FDirs;
   int64_t FSize = 0;    // total announced by the current worker
   bool FCancelled = false;
   uint64_t FFound = 0, FRestored = 0, FErrors = 0;

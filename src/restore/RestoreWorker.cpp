@@ -8,10 +8,12 @@
 #include "common/PathUtils.h"
 #include "common/SafeFormat.h"
 #include "common/Translate.h"
+#include "common/WinError.h"
 #include "restore/CopyErrors.h"
 #include "restore/DecryptThread.h"
 #include "restore/GUnZipThread.h"
 #include "restore/GzHeader.h"
+#include "restore/RestoreLink.h"
 #include "restore/RestoreRun.h"
 #include "restore/RestoreTexts.h"
 #include "restore/UnZipThread.h"
@@ -38,7 +40,10 @@ TRestoreRun::TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options)
       FPasswords(*engine.FPasswords),
       FOpt(options),
       FRule(TOverwriteRule::FromOptions(options)),
-      FTarget(options.Target.empty() ? std::string() : WithTrailingDelimiter(options.Target)) {}
+      FTarget(options.Target.empty() ? std::string() : WithTrailingDelimiter(options.Target)),
+      FDirs(FTarget) {
+  RefreshRestoreUmask();
+}
 
 void TRestoreRun::EnterRunning() {
   Result.Started = true;
@@ -166,6 +171,14 @@ TEntryResult TRestoreRun::RestoreEntry(const std::string& source, const std::str
 int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck,
                                     std::string& dest) {
   dest.clear();
+  if (IsReparsePoint(source)) {
+    // A link is restored as a link: what it points to is not read.
+    dest = WithTrailingDelimiter(dir) + ExtractFileName(source);
+    if (!skipCheck && !MayReplace(dest, 0)) return -3;
+    if (CopyLink(source, dest) != 0) return static_cast<int>(ceCreateFile | ceOpCopy);
+    FDirs.LinkMade(dest);
+    return 0;
+  }
   if (!FileExists(source, true)) return static_cast<int>(ceFileNotFound | ceOpCopy);
   std::string name;
   bool encrypted = false;
@@ -198,13 +211,34 @@ int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string
     name = native;
   }
   const std::string path = WithTrailingDelimiter(dir) + name;
-  if (name.find('/') != std::string::npos) ForceDirectories(ExtractFileDir(path));
+  if (name.find('/') != std::string::npos && !MakeDestinationDir(ExtractFileDir(path)).empty())
+    return static_cast<int>(ceSevError | 23 | (kind == wkUnzip ? ceOpUnzip : ceOpGunzip));
   dest = path;
   if (!skipCheck && !MayReplace(path, RestoredTime(source, kind))) return -3;
   const TEntryResult r = RestoreEntry(source, path, kind, encrypted, false);
   dest = r.Dest;
   if (r.Outcome != eoDone) return -2;
   return static_cast<int>(r.Code);
+}
+
+std::string TRestoreRun::MakeDestinationDir(const std::string& dir, bool* created) {
+  std::string link;
+  switch (FDirs.Make(dir, link, created)) {
+    case drOk: return std::string();
+    case drForeignLink:
+      return SafeFormat(TrRestore("Symbolic link \"%s\" not followed: it does not belong to the user running the restore"),
+                        {link});
+    default: {
+      const int err = LastWinError();
+      return CopyErrorMessage(ceSevError | 23) + " (" + WinErrorText(err) + ")";
+    }
+  }
+}
+
+void TRestoreRun::FileFailed(const std::string& source, const std::string& message) {
+  FLog.Error(message);
+  ++FErrors;
+  AddError(TrRestore("Error restoring file: ") + source, message);
 }
 
 void TRestoreRun::AddError(const std::string& first, const std::string& message) {

@@ -17,6 +17,8 @@
 #include "restore/ZipRead.h"
 #include "restore/ZipRestorePlan.h"
 
+#include <sys/stat.h>
+
 namespace {
 // A name that would leave the destination.
 constexpr uint32_t ceZipUnsafeName = ceUnsafeName | ceOpZip;
@@ -136,6 +138,7 @@ TEntryResult TRestoreRun::ExtractEntry(TZipRead& reader, int index, const std::s
       if (sysMsg) *sysMsg = e.what();
     }
     FControl.SetZipReader(nullptr);
+    if (r.Code == 0 && header && header->IsLink()) FDirs.LinkMade(dest);
     if (!decrypting || !IsDecryptionFailure(r.Code) || !Restoring()) return r;
     FPasswords.Forget();
     afterFailure = true;
@@ -166,10 +169,12 @@ void TRestoreRun::SelectedFromZip(const std::string& archive, const std::string&
       code = static_cast<int>(ceZipNoEntry);
     } else if (items[i].Unsafe) {
       code = static_cast<int>(ceZipUnsafeName);
+    } else if (const std::string refused = MakeDestinationDir(ExtractFileDir(items[i].Dest)); !refused.empty()) {
+      FileFailed(entry, refused);
+      continue;
     } else if (!MayReplace(items[i].Dest, DosTimeToUnixTime(reader->Header(items[i].Index)->TimeStamp))) {
       code = -3;
     } else {
-      ForceDirectories(ExtractFileDir(items[i].Dest));
       const TEntryResult r = ExtractEntry(*reader, items[i].Index, items[i].Dest, false);
       code = r.Outcome == eoDone ? static_cast<int>(r.Code) : -2;
     }
@@ -214,7 +219,10 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     if (item.Unsafe) {
       rc = ceZipUnsafeName;
     } else {
-      ForceDirectories(ExtractFileDir(item.Dest));
+      if (const std::string refused = MakeDestinationDir(ExtractFileDir(item.Dest)); !refused.empty()) {
+        FileFailed(archive + ":" + item.EntryPath, refused);
+        continue;
+      }
       if (!MayReplace(item.Dest, DosTimeToUnixTime(reader->Header(item.Index)->TimeStamp))) {
         FLog.NotOverwritten();
         continue;
@@ -243,13 +251,18 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     const TPkHeader* h = reader->Header(item.Index);
     uint32_t msgNo = 0;
     const std::string dest = ExcludeTrailingPathDelimiter(item.Dest);
+    bool created = false;
     if (item.Unsafe || !h)
       msgNo = 33;
-    else if (!ForceDirectories(dest))
+    else if (!MakeDestinationDir(dest, &created).empty())
       msgNo = 23;
     else if (SetFileDosTime(dest, h->TimeStamp, true) != 0)
       msgNo = 15;
     else if (h->Attr != 0 && FileSetAttr(dest, h->Attr | faDirectory, true) != 0)
+      msgNo = 6;
+    // A folder made here takes the entry's mode as unzip does: less the
+    // umask, without set-id bits.
+    else if (created && h->UnixMode() && ::chmod(dest.c_str(), h->UnixMode() & 01777 & ~RestoreUmask()) != 0)
       msgNo = 6;
     if (msgNo) {
       const std::string msg = CopyErrorMessage(msgNo);
@@ -314,7 +327,11 @@ void TRestoreRun::ZipPage() {
       continue;
     }
     if (step.Kind == zsCreateDir) {
-      ForceDirectories(step.Path);
+      if (const std::string refused = MakeDestinationDir(step.Path); !refused.empty()) {
+        FLog.Error(refused);
+        ++errors;
+        AddError(TrRestore("Error restoring directory: ") + step.Path, refused);
+      }
       continue;
     }
     if (!reader) continue;  // its archive could not be read (reported)
@@ -327,11 +344,13 @@ void TRestoreRun::ZipPage() {
       rc = ceZipUnsafeName;
     } else if (!h) {
       rc = ceZipNoEntry;
+    } else if (const std::string refused = MakeDestinationDir(ExtractFileDir(step.Path)); !refused.empty()) {
+      rc = ceSevError | 23 | ceOpZip;
+      sysMsg = refused;
     } else if (!MayReplace(step.Path, DosTimeToUnixTime(h->TimeStamp))) {
       FLog.NotOverwritten();
       continue;
     } else {
-      ForceDirectories(ExtractFileDir(step.Path));
       const TEntryResult r = ExtractEntry(*reader, step.DirIndex, step.Path, true, &sysMsg);
       if (r.Outcome != eoDone && Restoring()) PasswordRefused(info.FName, errors);
       if (r.Outcome == eoSkip) continue;

@@ -131,6 +131,7 @@ uint32_t TUnZipThread::DecodePlain(TStream& Source, TStream* Dest, const TZipFil
 uint32_t TUnZipThread::DecodeEntry(TStream& Source, TStream* Dest, const TZipFileInfo& Info, bool SpeedLimit) {
   FCrc = 0;
   UTotal = 0;
+  FOutputLimit = Info.USize;
   if (Info.Flag & gpEncrypted) {
     if (!FCrypting) return ceDecryption;
     if (Info.Method != cmAes) return DecryptTraditional(Source, Dest, Info, SpeedLimit);
