@@ -1,5 +1,5 @@
 #include "common/ui/RangeEdit.h"
-#include "support/ui/WhenModal.h"
+#include "support/ui/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -71,12 +71,13 @@ TEST(RangeEdit, StepsStayInsideTheRange) {
 }
 
 TEST(RangeEdit, LeavingWithAValueOutOfRangeReportsItAndKeepsTheFocus) {
+  TModalAnswers Modal;
   Host host(1, 10, true);
   host.Type("50");
   EXPECT_EQ(host.Edit->Value(), 50);  // typing is not clamped
 
   QString message;
-  WhenModal([&](QWidget* dlg) {
+  Modal.Expect([&](QWidget* dlg) {
     message = LabelTexts(dlg);
     dlg->close();
   });
