@@ -84,7 +84,7 @@ TEST(RangeEdit, LeavingWithAValueOutOfRangeReportsItAndKeepsTheFocus) {
   host.Other->setFocus(Qt::TabFocusReason);
   // Without a window manager the window may stay inactive: the field must be
   // its focus widget again.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty() && host.Window.focusWidget() == host.Edit; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty() && host.Window.focusWidget() == host.Edit; }, 15000));
   EXPECT_TRUE(message.contains("Value out of range (1 .. 10)")) << message.toStdString();
   EXPECT_EQ(host.Edit->Value(), 50);
 

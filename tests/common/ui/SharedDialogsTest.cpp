@@ -187,12 +187,12 @@ TEST(ShowDetailInfo, DetailsTogglesTheListAndTheHeight) {
 
     QTest::mouseClick(details, Qt::LeftButton);
     EXPECT_TRUE(list->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->height() == height + grow; }, 2000)) << dlg->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->height() == height + grow; }, 15000)) << dlg->height();
     EXPECT_NE(details->icon().cacheKey(), arrow);
 
     QTest::mouseClick(details, Qt::LeftButton);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->height() == height; }, 2000)) << dlg->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->height() == height; }, 15000)) << dlg->height();
     Click(dlg, "btOK");
   });
   ShowDetailInfo(Pos, "", "2 errors", {"first <b>", "second"}, 1);

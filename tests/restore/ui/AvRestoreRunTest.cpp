@@ -156,14 +156,13 @@ TEST_F(BigRestoreFixture, PauseHoldsTheRunAndTheWindowStaysResponsive) {
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
   ticker.start(10);
-  QTest::qWait(150);
+  EXPECT_TRUE(WaitFor([&] { return ticks >= 10; }));
   const int held = Restored();
   QCheckBox* archiveBit = Find<QCheckBox>("cbArchiveBit");
   QTest::mouseClick(archiveBit, Qt::LeftButton, {}, QPoint(8, archiveBit->height() / 2));
   EXPECT_TRUE(archiveBit->isChecked());
   QTest::qWait(250);
   ticker.stop();
-  EXPECT_GE(ticks, 10);
   EXPECT_TRUE(w->Running());
   EXPECT_EQ(Restored(), held);
   EXPECT_LT(held, BigCount);
