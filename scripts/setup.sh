@@ -10,7 +10,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config git
  libgtest-dev libgmock-dev libbenchmark-dev libisal-dev
  clang libclang-rt-14-dev
  zip unzip p7zip-full pigz gzip python3 python3-aiosmtpd faketime xvfb xauth
- poppler-utils systemd attr acl hyperfine
+ poppler-utils fonts-dejavu-core systemd attr acl hyperfine
  shared-mime-info xdg-utils desktop-file-utils libfile-mimeinfo-perl libglib2.0-bin
  dpkg-dev fakeroot lintian appstream man-db groff-base bash-completion"
 export DEBIAN_FRONTEND=noninteractive

@@ -53,8 +53,9 @@ private:
   bool Restoring() const { return FControl.Restoring(); }
   void EnterRunning();
   // "Destination directory not found - create?"; with notEmptyCheck also
-  // "Destination directory not empty - start restore anyway?". False: end.
-  bool CheckTarget(bool notEmptyCheck);
+  // "Destination directory not empty - start restore anyway?". Without
+  // askCreate a missing destination is created unasked. False: end.
+  bool CheckTarget(bool notEmptyCheck, bool askCreate = true);
   // The overwrite rule on dest with the source's time (Unix seconds).
   bool MayReplace(const std::string& dest, int64_t sourceTime) const;
   // Time the restored file will carry, for the overwrite rule; 0 when the

@@ -48,18 +48,22 @@ TRestoreRun::TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options)
 void TRestoreRun::EnterRunning() {
   Result.Started = true;
   FFound = FRestored = FErrors = 0;
-  std::lock_guard<std::mutex> lock(FEngine.FLock);
-  FEngine.FErrorList.clear();
+  {
+    std::lock_guard<std::mutex> lock(FEngine.FLock);
+    FEngine.FErrorList.clear();
+  }
+  // Pause is offered only once the questions before the run are answered.
+  FQuery.RunningChanged(true);
 }
 
-bool TRestoreRun::CheckTarget(bool notEmptyCheck) {
+bool TRestoreRun::CheckTarget(bool notEmptyCheck, bool askCreate) {
   const std::string dir = ExcludeTrailingPathDelimiter(FTarget);
   if (dir.empty()) {
     FQuery.Error(SafeFormat(TrRestore("Directory \"%s\" not found!"), {dir}));
     return false;
   }
   if (!DirectoryExists(dir)) {
-    if (!FQuery.Confirm(TrRestore("Destination directory not found - create?"), true)) return false;
+    if (askCreate && !FQuery.Confirm(TrRestore("Destination directory not found - create?"), true)) return false;
     if (!ForceDirectories(dir)) {
       FQuery.Error(CopyErrorMessage(ceSevError | 23));
       return false;

@@ -303,7 +303,8 @@ void TRestoreRun::ZipPage() {
     FQuery.Error(TrRestore("No files selected!"));
     return;
   }
-  if (!CheckTarget(false)) return;
+  // The zip page creates a missing destination without asking.
+  if (!CheckTarget(false, false)) return;
   EnterRunning();
   std::unique_ptr<TZipRead> reader;
   uint64_t copied = 0, errors = 0;

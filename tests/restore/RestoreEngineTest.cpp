@@ -126,6 +126,28 @@ TEST_F(RestoreEngineTest, NeverKeepsExistingFilesAndCountsThemInTheTotal) {
   EXPECT_EQ(log.back(), "1 of 2 files restored (No errors)");
 }
 
+// The window offers pause only for the run itself: the running state
+// begins after the destination questions, and not at all when one says No.
+TEST_F(RestoreEngineTest, RunningStateBeginsAfterTheDestinationQuestions) {
+  Write("a.txt", "a");
+  ForceDirectories(dst);
+  WriteFileBytes(dst + "/old.txt", "old");
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    TScriptedQuery query;
+    query.QueueConfirm(yes);  // not empty: start anyway?
+    TRestoreEngine engine(query);
+    engine.SetAvTempDir(tmp / "AvRest");
+    engine.Run(Options(rmWholeDirectory));
+    std::vector<std::string> order;
+    for (const TQueryCall& c : query.Calls())
+      if (c.Kind == "Confirm" || c.Kind == "Running")
+        order.push_back(c.Kind + (c.Kind == "Running" && c.Flag ? "+" : ""));
+    EXPECT_EQ(order, yes ? (std::vector<std::string>{"Confirm", "Running+", "Running"})
+                         : (std::vector<std::string>{"Confirm", "Running"}));
+  }
+}
+
 // A destination inside the backup is left out of the scan: the run
 // restores the backup once instead of nesting copies into itself.
 TEST_F(RestoreEngineTest, DestinationInsideTheSourceIsNotRestoredIntoItself) {
