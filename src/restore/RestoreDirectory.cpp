@@ -1,8 +1,8 @@
 // "Whole directory": each directory is scanned and its files restored
 // before its subdirectories; a subdirectory gets its time and attributes
 // after its whole subtree, so that restoring into it does not change them
-// again. Empty directories are removed at the end unless asked to keep
-// them (not after Stop).
+// again. Empty directories that the run made are removed at the end
+// unless asked to keep them (not after Stop).
 #include "restore/RestoreTranslate.h"
 #include "common/FileUtils.h"
 #include "common/FindFile.h"
@@ -102,7 +102,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   // Links are not followed.
   if (IsReparsePoint(sourceDir)) return;
   const std::string destDir = FTarget + rel;
-  const bool created = !DirectoryExists(destDir) && ForceDirectories(destDir);
+  const bool created = !DirectoryExists(destDir) && MakeDirectories(destDir);
 
   TScanCallbacks callbacks;
   callbacks.Stopped = [this] {
@@ -129,30 +129,47 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     FControl.WaitWhilePaused();
     if (!Restoring()) break;
     const std::string source = sourcePrefix + entry.Info.Source;
-    const std::string dest = destPrefix + entry.Name;
+    const std::string* name = &entry.Name;
     FLog.Restore(perFile ? ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)) : relDir + entry.Info.Source,
                  FTarget);
     TWorkerKind kind = wkCopy;
     bool encrypted = entry.Info.Encrypted;
+    uint32_t refused = 0;
     if (entry.Info.Compressed && entry.Info.ZipCompressed) {
       TGzFileInfo info;
-      if (GetZipFileInfo(source, info) == 0) {
-        kind = wkUnzip;
-        encrypted = info.Encrypted;
-      } else {
-        // Not a one-file archive: copied unchanged (under the name without .zip).
-        encrypted = false;
+      switch (ClassifyZipFile(source, info)) {
+        case zkUnpack:
+          kind = wkUnzip;
+          encrypted = info.Encrypted;
+          break;
+        case zkCopy:
+          // Not a one-file archive: copied unchanged under its own name.
+          encrypted = false;
+          name = &entry.Info.Source;
+          break;
+        case zkDamaged:
+          // Neither unpacked nor copied over the file it stands for.
+          refused = ceDamagedZip;
+          break;
       }
     } else if (entry.Info.Compressed) {
       kind = wkGunzip;
     }
-    if ((!present || present->MayExist(entry.Name)) && !MayReplace(dest, RestoredTime(source, kind))) {
+    const std::string dest = destPrefix + *name;
+    const bool mayExist = !present || present->MayExist(*name);
+    // Checked before the overwrite rule, which may change the file's attributes.
+    if (!refused && mayExist && ReplacesSource(dest, source)) refused = ceDestIsSource | ceOpCopy;
+    if (!refused && mayExist && !MayReplace(dest, RestoredTime(source, kind))) {
       FLog.NotOverwritten();
       continue;
     }
     FQuery.CurrentFile(dest);
-    const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
-    if (present && r.Outcome == eoDone) present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
+    TEntryResult r;
+    if (refused)
+      r.Code = refused;
+    else
+      r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
+    if (present && r.Outcome == eoDone && !refused) present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
     if (r.Outcome == eoSkip) continue;
     if (r.Outcome == eoCancel) {
       cancelled = true;
@@ -220,6 +237,7 @@ bool TRestoreRun::DeleteEmptyDirectories(const std::string& base, const std::str
     if (!DeleteEmptyDirectories(base, rel.empty() ? sub : WithTrailingDelimiter(rel) + sub)) content = true;
   }
   if (!Restoring()) return false;
-  if (content) return false;
+  // An empty directory that was there before the run is the user's.
+  if (content || FMadeDirs.count(dir) == 0) return false;
   return RemoveDir(dir, true) == 0;
 }

@@ -81,6 +81,7 @@ void TRestoreRun::Schedule() {
     const std::string failure = plan.ErrorText;  // first error-list line of a header failure
     plannedSize += static_cast<uint64_t>(size);
     const std::string dest = FTarget + key;
+    if (code == 0 && ReplacesSource(dest, source)) code = ceDestIsSource | ceOpCopy;
     if (code == 0) {
       if (MayReplace(dest, RestoredTime(source, kind))) {
         FQuery.Progress(std::max(0, static_cast<int>(std::lround(m * 100.0 / count - 1))));

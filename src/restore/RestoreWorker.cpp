@@ -30,6 +30,10 @@ int64_t SourceSize(const std::string& name) {
 }
 }  // namespace
 
+bool ReplacesSource(const std::string& dest, const std::string& source) {
+  return ExtractFileName(dest) == ExtractFileName(source) && SameFile(dest, source);
+}
+
 TRestoreRun::TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options)
     : FEngine(engine),
       FQuery(engine.FQuery),
@@ -55,7 +59,7 @@ bool TRestoreRun::CheckTarget(bool notEmptyCheck) {
   }
   if (!DirectoryExists(dir)) {
     if (!FQuery.Confirm(TrRestore("Destination directory not found - create?"), true)) return false;
-    if (!ForceDirectories(dir)) {
+    if (!MakeDirectories(dir)) {
       FQuery.Error(CopyErrorMessage(ceSevError | 23));
       return false;
     }
@@ -64,6 +68,22 @@ bool TRestoreRun::CheckTarget(bool notEmptyCheck) {
   if (notEmptyCheck && !IsDirectoryEmpty(dir))
     return FQuery.Confirm(TrRestore("Destination directory not empty - start restore anyway?"), true);
   return true;
+}
+
+bool TRestoreRun::MakeDirectories(const std::string& dir) {
+  const std::string path = ExcludeTrailingPathDelimiter(dir);
+  std::vector<std::string> missing;
+  for (std::string p = path; !p.empty() && !DirectoryExists(p);) {
+    missing.push_back(p);
+    std::string parent = ExtractFileDir(p);
+    if (parent == p) break;
+    p = std::move(parent);
+  }
+  if (missing.empty()) return true;
+  const bool made = ForceDirectories(path);
+  for (std::string& m : missing)
+    if (DirectoryExists(m, false)) FMadeDirs.insert(std::move(m));
+  return made;
 }
 
 bool TRestoreRun::MayReplace(const std::string& dest, int64_t sourceTime) const {
@@ -172,12 +192,14 @@ int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string
   TWorkerKind kind = wkCopy;
   bool stored = false;  // name taken from a header: untrusted
   TGzFileInfo info;
+  TZipFileKind zip = zkCopy;
   if (FOpt.UnpackGz && (IsGzFile(source) || IsGzeFile(source)) && GetGzFileInfo(source, info)) {
     name = info.Filename.empty() ? RemoveExtension(ExtractFileName(source)) : info.Filename;
     stored = !info.Filename.empty();
     encrypted = info.Encrypted;
     kind = wkGunzip;
-  } else if (FOpt.UnpackZip && IsZipFile(source) && GetZipFileInfo(source, info) == 0) {
+  } else if (FOpt.UnpackZip && IsZipFile(source) && (zip = ClassifyZipFile(source, info)) != zkCopy) {
+    if (zip == zkDamaged) return static_cast<int>(ceDamagedZip);
     name = info.Filename;
     stored = true;
     encrypted = info.Encrypted;
@@ -200,10 +222,14 @@ int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string
   const std::string path = WithTrailingDelimiter(dir) + name;
   if (name.find('/') != std::string::npos) ForceDirectories(ExtractFileDir(path));
   dest = path;
+  // Two selected files on one name: the second does not replace the first.
+  if (FWritten.count(path)) return static_cast<int>(ceSevError | 20 | ceOpCopy);
+  if (ReplacesSource(path, source)) return static_cast<int>(ceDestIsSource | ceOpCopy);
   if (!skipCheck && !MayReplace(path, RestoredTime(source, kind))) return -3;
   const TEntryResult r = RestoreEntry(source, path, kind, encrypted, false);
   dest = r.Dest;
   if (r.Outcome != eoDone) return -2;
+  if (r.Code == 0) FWritten.insert(path);
   return static_cast<int>(r.Code);
 }
 

@@ -21,6 +21,9 @@ namespace {
 constexpr uint32_t ceZipUnsafeName = ceUnsafeName | ceOpZip;
 // An entry path missing from the archive: "File not found".
 constexpr uint32_t ceZipNoEntry = 14;
+// An earlier entry was restored to the same name: "File already exists".
+constexpr uint32_t ceZipCollision = ceSevError | 20 | ceOpZip;
+constexpr uint32_t ceZipDestIsSource = ceDestIsSource | ceOpZip;
 
 std::string EntryPath(const std::string& inner, const std::string& name) {
   return inner.empty() ? name : WithTrailingDelimiter(inner) + name;
@@ -128,6 +131,10 @@ void TRestoreRun::SelectedFromZip(const std::string& archive, const std::string&
       code = static_cast<int>(ceZipNoEntry);
     } else if (items[i].Unsafe) {
       code = static_cast<int>(ceZipUnsafeName);
+    } else if (items[i].Collision) {
+      code = static_cast<int>(ceZipCollision);
+    } else if (ReplacesSource(items[i].Dest, archive)) {
+      code = static_cast<int>(ceZipDestIsSource);
     } else if (!MayReplace(items[i].Dest, DosTimeToUnixTime(reader->Header(items[i].Index)->TimeStamp))) {
       code = -3;
     } else {
@@ -164,8 +171,12 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     uint32_t rc = 0;
     if (item.Unsafe) {
       rc = ceZipUnsafeName;
+    } else if (item.Collision) {
+      rc = ceZipCollision;
+    } else if (ReplacesSource(item.Dest, archive)) {
+      rc = ceZipDestIsSource;
     } else {
-      ForceDirectories(ExtractFileDir(item.Dest));
+      MakeDirectories(ExtractFileDir(item.Dest));
       if (!MayReplace(item.Dest, DosTimeToUnixTime(reader->Header(item.Index)->TimeStamp))) {
         FLog.NotOverwritten();
         continue;
@@ -195,7 +206,7 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     const std::string dest = ExcludeTrailingPathDelimiter(item.Dest);
     if (item.Unsafe || !h)
       msgNo = 33;
-    else if (!ForceDirectories(dest))
+    else if (!MakeDirectories(dest))
       msgNo = 23;
     else if (SetFileDosTime(dest, h->TimeStamp, true) != 0)
       msgNo = 15;
@@ -275,6 +286,10 @@ void TRestoreRun::ZipPage() {
     const TPkHeader* h = reader->Header(step.DirIndex);
     if (step.Kind == zsUnsafe) {
       rc = ceZipUnsafeName;
+    } else if (step.Kind == zsCollision) {
+      rc = ceZipCollision;
+    } else if (ReplacesSource(step.Path, reader->ZipName())) {
+      rc = ceZipDestIsSource;
     } else if (!h) {
       rc = ceZipNoEntry;
     } else if (!MayReplace(step.Path, DosTimeToUnixTime(h->TimeStamp))) {

@@ -286,7 +286,7 @@ TEST_F(RestoreEngineTest, EmptyPasswordKeepsTheEncryptedFile) {
   EXPECT_EQ(ReadFileBytes(dst + "/c.enc"), ReadFileBytes(src + "/c.enc"));
 }
 
-TEST_F(RestoreEngineTest, EmptyDirectoriesAreRemovedUnlessKept) {
+TEST_F(RestoreEngineTest, EmptyDirectoriesTheRunMadeAreRemovedUnlessKept) {
   Write("sub/a.txt", "a");
   ForceDirectories(src + "/empty/deeper");
   for (bool keep : {false, true}) {
@@ -299,9 +299,9 @@ TEST_F(RestoreEngineTest, EmptyDirectoriesAreRemovedUnlessKept) {
     Run(o);
     EXPECT_TRUE(FileExists(dst + "/sub/a.txt"));
     EXPECT_EQ(DirectoryExists(dst + "/empty/deeper"), keep);
-    EXPECT_EQ(DirectoryExists(dst + "/old"), keep);
+    EXPECT_TRUE(DirectoryExists(dst + "/old/empty"));  // not made by the run
   }
-  // Nothing to restore: the destination itself goes too.
+  // Nothing to restore into a destination the run made: it goes too.
   DeleteDirectoryTree(src, false);
   ForceDirectories(src + "/nothing");
   DeleteDirectoryTree(dst, true);
