@@ -1,12 +1,8 @@
 // What a restore must leave alone in the destination: folders it did not
 // make, read-only files when asked to keep them, the file it reads from,
 // and a good file that a damaged one-file archive stands for.
-#include "common/FileUtils.h"
-#include "common/PathUtils.h"
-#include "restore/RestoreEngine.h"
+#include "EngineTestUtil.h"
 #include "support/GzFixture.h"
-#include "support/ScriptedQuery.h"
-#include "support/TestEnv.h"
 #include "support/ZipFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,31 +30,8 @@ TZipFixtureEntry Entry(const std::string& name, const std::string& data, uint16_
   return e;
 }
 
-class DestinationKeptTest : public ::testing::Test {
+class DestinationKeptTest : public TEngineTest {
 protected:
-  void SetUp() override {
-    src = tmp / "src";
-    dst = tmp / "dst";
-    ASSERT_TRUE(ForceDirectories(src));
-    ASSERT_TRUE(ForceDirectories(dst));
-  }
-  TRestoreOptions Options(TRestoreMode mode) const {
-    TRestoreOptions o;
-    o.Mode = mode;
-    o.Source = src;
-    o.Target = dst;
-    o.Overwrite = omAlways;
-    o.LogName = tmp / "restore.log";
-    return o;
-  }
-  TRestoreResult Run(const TRestoreOptions& o, TScriptedQuery& q) {
-    TRestoreEngine engine(q);
-    engine.SetAvTempDir(tmp / "AvRest");
-    const TRestoreResult r = engine.Run(o);
-    log = engine.LogLines();
-    errors = engine.ErrorList();
-    return r;
-  }
   // Error-list lines and messages shown at once (one selected file).
   std::string ErrorTexts(const TScriptedQuery& q) const {
     std::string all;
@@ -71,10 +44,6 @@ protected:
     for (const std::string& l : log) n += l == "   => An existing file was not overwritten";
     return n;
   }
-
-  ScopedTempDir tmp;
-  std::string src, dst;
-  std::vector<std::string> log, errors;
 };
 
 struct TKeptCase {
@@ -198,7 +167,7 @@ TEST_F(DestinationKeptTest, Table) {
     }
     // A destination that is not empty is confirmed.
     if (o.Mode == rmWholeDirectory && !IsDirectoryEmpty(o.Target)) q.QueueConfirm(true);
-    const TRestoreResult r = Run(o, q);
+    const TRestoreResult r = RunWith(q, o);
     EXPECT_TRUE(r.Started);
     for (const std::string& p : c.Kept) EXPECT_EQ(Describe(tmp / p), before[p]) << p;
     for (const std::string& p : c.Gone) EXPECT_EQ(Describe(tmp / p), "") << p;
@@ -226,7 +195,7 @@ TEST_F(DestinationKeptTest, OtherArchivesAreCopiedUnderTheirOwnName) {
     o.UnpackZip = true;
     o.SelectedNames = {"one.txt.zip", "multi.zip", "empty.zip"};
     q.QueueConfirm(true);  // create the destination
-    const TRestoreResult r = Run(o, q);
+    const TRestoreResult r = RunWith(q, o);
     EXPECT_EQ(r.Restored, 3u);
     EXPECT_EQ(r.Errors, 0u);
     EXPECT_EQ(ReadFileBytes(dst + "/one.txt"), "one");

@@ -1,13 +1,8 @@
 // Names of restored entries: how names stored without the UTF-8 flag are
 // read, selected files keep their folders, and two entries that come out
 // under one name never replace each other silently.
-#include "common/FileUtils.h"
-#include "common/PathUtils.h"
-#include "restore/AvFileList.h"
-#include "restore/RestoreEngine.h"
+#include "EngineTestUtil.h"
 #include "restore/ZipLoad.h"
-#include "support/ScriptedQuery.h"
-#include "support/TestEnv.h"
 #include "support/ZipFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,40 +29,21 @@ std::set<std::string> FileNames(const std::string& dir) {
   return names;
 }
 
-class EntryNamesTest : public ::testing::Test {
+class EntryNamesTest : public TEngineTest {
 protected:
-  void SetUp() override {
-    src = tmp / "src";
-    dst = tmp / "dst";
-    ASSERT_TRUE(ForceDirectories(src));
-    ASSERT_TRUE(ForceDirectories(dst));
-  }
   TRestoreOptions Options(TRestoreMode mode, const std::string& source) const {
-    TRestoreOptions o;
-    o.Mode = mode;
+    TRestoreOptions o = TEngineTest::Options(mode);
     o.Source = source;
-    o.Target = dst;
-    o.Overwrite = omAlways;
-    o.LogName = tmp / "restore.log";
     return o;
   }
-  TRestoreResult Run(const TRestoreOptions& o, TFileTransferList* zipList = nullptr) {
-    TRestoreEngine engine(q);
-    engine.SetZipFileList(zipList);
-    const TRestoreResult r = engine.Run(o);
-    errors = engine.ErrorList();
-    return r;
-  }
+  TRestoreResult Run(const TRestoreOptions& o, TFileTransferList* zipList = nullptr) { return RunWith(q, o, zipList); }
   size_t ErrorLines(const std::string& text) const {
     size_t n = 0;
     for (const std::string& l : errors) n += l.find(text) != std::string::npos;
     return n;
   }
 
-  ScopedTempDir tmp;
-  std::string src, dst;
   TScriptedQuery q;
-  std::vector<std::string> errors;
 };
 
 // café.txt and cafü.txt as UTF-8 bytes and as code page 437 bytes, from
