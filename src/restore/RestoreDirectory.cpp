@@ -122,6 +122,8 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   // one of them).
   const bool perFile = FTarget.size() > sourcePrefix.size();
   const std::string relDir = perFile ? std::string() : RelativePath(FTarget, sourcePrefix);
+  // Restoring a folder into itself would replace each file by its copy.
+  const bool intoSource = SameFile(ExcludeTrailingPathDelimiter(destDir), sourceDir);
   std::optional<TPresentNames> present;
   if (FRule.Mode == omAlways) present.emplace(destDir, created, level.Files);
   for (const TDirCopyEntry& entry : level.Files) {
@@ -158,7 +160,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     const std::string dest = destPrefix + *name;
     const bool mayExist = !present || present->MayExist(*name);
     // Checked before the overwrite rule, which may change the file's attributes.
-    if (!refused && mayExist && ReplacesSource(dest, source)) refused = ceDestIsSource | ceOpCopy;
+    if (!refused && intoSource && *name == entry.Info.Source) refused = ceDestIsSource | ceOpCopy;
     if (!refused && mayExist && !MayReplace(dest, RestoredTime(source, kind))) {
       FLog.NotOverwritten();
       continue;

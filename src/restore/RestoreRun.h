@@ -36,9 +36,9 @@ inline constexpr uint32_t ceUnsafeName = 0x121;
 // Code of a file refused because its destination is the file (or archive)
 // the run reads it from.
 inline constexpr uint32_t ceDestIsSource = 0x127;
-// Whether dest names the file the run reads from (through any spelling of
-// its folder). A restored file replaces a name, never the data behind
-// another one, so only the same name can be that file.
+// Whether dest names the file the run reads from: the same name in the
+// same folder (however spelt). A restored file replaces a name, never the
+// data behind it, so another name of that file is no harm.
 bool ReplacesSource(const std::string& dest, const std::string& source);
 // A .zip file that "zip files" cannot read as an archive ("Illegal zip
 // signature"): neither unpacked nor copied over the file it stands for.

@@ -30,8 +30,15 @@ int64_t SourceSize(const std::string& name) {
 }
 }  // namespace
 
+namespace {
+std::string FolderOf(const std::string& path) {
+  std::string dir = ExtractFileDir(path);
+  return dir.empty() ? std::string(".") : dir;
+}
+}  // namespace
+
 bool ReplacesSource(const std::string& dest, const std::string& source) {
-  return ExtractFileName(dest) == ExtractFileName(source) && SameFile(dest, source);
+  return ExtractFileName(dest) == ExtractFileName(source) && SameFile(FolderOf(dest), FolderOf(source));
 }
 
 TRestoreRun::TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options)
