@@ -52,7 +52,7 @@ void TRestoreRun::SelectedFiles() {
     bool unsafe = false;
     const std::string sub = NativeEntryName(ExtractFileDir(name), unsafe);
     const std::string dir = sub.empty() || unsafe ? FTarget : FTarget + sub;
-    if (dir != FTarget) ForceDirectories(dir);
+    if (dir != FTarget && FileExists(source, true)) ForceDirectories(dir);
     std::string dest;
     const int code = RestoreToDirectory(source, dir, false, dest);
     // A file that Stop interrupted is neither counted nor logged.
