@@ -7,6 +7,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+bool ForceDirectoriesRecorded(const std::string& Dir, std::vector<std::string>& Made) {
+  const std::string path = ExcludeTrailingPathDelimiter(Dir);
+  std::vector<std::string> missing;
+  for (std::string p = path; !p.empty() && !DirectoryExists(p);) {
+    std::string parent = ExtractFileDir(p);
+    missing.push_back(std::move(p));
+    if (parent == missing.back()) break;
+    p = std::move(parent);
+  }
+  if (missing.empty()) return true;
+  const bool made = ForceDirectories(path);
+  for (std::string& m : missing)
+    if (DirectoryExists(m, false)) Made.push_back(std::move(m));
+  return made;
+}
+
 TDestinationDirs::TDestinationDirs(const std::string& Root)
     : FRoot(ExcludeTrailingPathDelimiter(Root)), FUser(::geteuid()) {}
 
@@ -16,7 +32,8 @@ void TDestinationDirs::LinkMade(const std::string& Path) {
   FChecked.clear();
 }
 
-TDirResult TDestinationDirs::Make(const std::string& Dir, std::string& Link, bool* Created) {
+TDirResult TDestinationDirs::Make(const std::string& Dir, std::string& Link, bool* Created,
+                                  std::vector<std::string>* Made) {
   if (Created) *Created = false;
   const std::string dir = ExcludeTrailingPathDelimiter(Dir);
   if (FChecked.count(dir) || dir == FRoot) return drOk;
@@ -25,9 +42,11 @@ TDirResult TDestinationDirs::Make(const std::string& Dir, std::string& Link, boo
   if (FRoot.empty() || dir.size() <= rootLen + 1 || dir.compare(0, rootLen, FRoot, 0, rootLen) != 0 ||
       dir[rootLen] != '/') {
     if (DirectoryExists(dir)) return drOk;
-    if (!ForceDirectories(dir)) return drFailed;
-    if (Created) *Created = true;
-    return drOk;
+    std::vector<std::string> made;
+    const bool ok = ForceDirectoriesRecorded(dir, made);
+    if (Created && !made.empty()) *Created = true;
+    if (Made) Made->insert(Made->end(), made.begin(), made.end());
+    return ok ? drOk : drFailed;
   }
   size_t pos = rootLen;
   bool made = false;
@@ -47,6 +66,7 @@ TDirResult TDestinationDirs::Make(const std::string& Dir, std::string& Link, boo
       } else {
         made = true;
         if (Created) *Created = true;
+        if (Made) Made->push_back(path);
         FChecked.insert(path);
         continue;
       }

@@ -6,10 +6,14 @@
 // Checked folders are remembered, so a folder of many files costs one
 // lookup.
 #include <string>
+#include <vector>
 #include <sys/types.h>
 #include <unordered_set>
 
 enum TDirResult { drOk, drFailed, drForeignLink };
+
+// ForceDirectories that adds each folder it made to Made (no link checks).
+bool ForceDirectoriesRecorded(const std::string& Dir, std::vector<std::string>& Made);
 
 class TDestinationDirs {
 public:
@@ -20,7 +24,8 @@ public:
   // Makes Dir and the folders above it up to Root (new ones get the
   // default mode). drForeignLink names the refused link in Link; drFailed
   // leaves errno set. A Dir outside Root is only created.
-  TDirResult Make(const std::string& Dir, std::string& Link, bool* Created = nullptr);
+  TDirResult Make(const std::string& Dir, std::string& Link, bool* Created = nullptr,
+                  std::vector<std::string>* Made = nullptr);
   // A link this run made at Path: never followed afterwards.
   void LinkMade(const std::string& Path);
 

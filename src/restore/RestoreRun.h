@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class TCopyThread;
@@ -33,6 +34,16 @@ struct TEntryResult {
 // Code of a file refused before any worker ran because a name stored in
 // it would leave the destination ("Could not extract file").
 inline constexpr uint32_t ceUnsafeName = 0x121;
+// Code of a file refused because its destination is the file (or archive)
+// the run reads it from.
+inline constexpr uint32_t ceDestIsSource = 0x127;
+// Whether dest names the file the run reads from: the same name in the
+// same folder (however spelt). A restored file replaces a name, never the
+// data behind it, so another name of that file is no harm.
+bool ReplacesSource(const std::string& dest, const std::string& source);
+// A .zip file that "zip files" cannot read as an archive ("Illegal zip
+// signature"): neither unpacked nor copied over the file it stands for.
+inline constexpr uint32_t ceDamagedZip = 0x3120;
 
 class TRestoreRun {
 public:
@@ -91,7 +102,11 @@ private:
   void CountRefused(const std::string& name, uint64_t selected);
   // The final message and the summary line.
   void Summary(uint64_t restored, uint64_t total, uint64_t errors);
-  // Removes the empty directories below base (rel "": base itself too).
+  // Creates dir with its missing parents and remembers the ones it made:
+  // only those may be removed as empty at the end.
+  bool MakeDirectories(const std::string& dir);
+  // Removes the empty directories below base (rel "": base itself too)
+  // that this run made.
   bool DeleteEmptyDirectories(const std::string& base, const std::string& rel);
   // A backed-up symbolic link at source restored as a link at dest
   // (mayExist: dest may be there already, the overwrite rule decides).
@@ -134,5 +149,7 @@ private:
   int64_t FSize = 0;    // total announced by the current worker
   bool FCancelled = false;
   uint64_t FFound = 0, FRestored = 0, FErrors = 0;
+  std::unordered_set<std::string> FMadeDirs;  // without a trailing delimiter
+  std::unordered_set<std::string> FWritten;   // destinations of the selected files restored
   TCounterText FCounter;
 };

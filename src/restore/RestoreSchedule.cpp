@@ -82,6 +82,7 @@ void TRestoreRun::Schedule() {
     const std::string failure = plan.ErrorText;  // first error-list line of a header failure
     plannedSize += static_cast<uint64_t>(size);
     const std::string dest = FTarget + key;
+    if (code == 0 && ReplacesSource(dest, source)) code = ceDestIsSource | ceOpCopy;
     if (code == 0) {
       const std::string refused = MakeDestinationDir(ExtractFileDir(dest));
       if (!refused.empty()) {

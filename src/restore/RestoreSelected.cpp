@@ -7,6 +7,7 @@
 #include "restore/CopyErrors.h"
 #include "restore/RestoreRun.h"
 #include "restore/RestoreTexts.h"
+#include "restore/ZipNames.h"
 #include "restore/ZipSource.h"
 
 namespace {
@@ -47,8 +48,13 @@ void TRestoreRun::SelectedFiles() {
     ++processed;
     FQuery.CurrentFile(source);
     FLog.Restore(source, FTarget);
+    // A name with folders keeps them below the destination.
+    bool unsafe = false;
+    const std::string sub = NativeEntryName(ExtractFileDir(name), unsafe);
+    const std::string dir = sub.empty() || unsafe ? FTarget : FTarget + sub;
+    if (dir != FTarget && FileExists(source, true)) ForceDirectories(dir);
     std::string dest;
-    const int code = RestoreToDirectory(source, FTarget, false, dest);
+    const int code = RestoreToDirectory(source, dir, false, dest);
     // A file that Stop interrupted is neither counted nor logged.
     if (!Restoring()) break;
     if (code == -2) {

@@ -32,6 +32,17 @@ int64_t SourceSize(const std::string& name) {
 }
 }  // namespace
 
+namespace {
+std::string FolderOf(const std::string& path) {
+  std::string dir = ExtractFileDir(path);
+  return dir.empty() ? std::string(".") : dir;
+}
+}  // namespace
+
+bool ReplacesSource(const std::string& dest, const std::string& source) {
+  return ExtractFileName(dest) == ExtractFileName(source) && SameFile(FolderOf(dest), FolderOf(source));
+}
+
 TRestoreRun::TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options)
     : FEngine(engine),
       FQuery(engine.FQuery),
@@ -64,7 +75,7 @@ bool TRestoreRun::CheckTarget(bool notEmptyCheck, bool askCreate) {
   }
   if (!DirectoryExists(dir)) {
     if (askCreate && !FQuery.Confirm(TrRestore("Destination directory not found - create?"), true)) return false;
-    if (!ForceDirectories(dir)) {
+    if (!MakeDirectories(dir)) {
       FQuery.Error(CopyErrorMessage(ceSevError | 23));
       return false;
     }
@@ -73,6 +84,13 @@ bool TRestoreRun::CheckTarget(bool notEmptyCheck, bool askCreate) {
   if (notEmptyCheck && !IsDirectoryEmpty(dir))
     return FQuery.Confirm(TrRestore("Destination directory not empty - start restore anyway?"), true);
   return true;
+}
+
+bool TRestoreRun::MakeDirectories(const std::string& dir) {
+  std::vector<std::string> made;
+  const bool ok = ForceDirectoriesRecorded(dir, made);
+  for (std::string& m : made) FMadeDirs.insert(std::move(m));
+  return ok;
 }
 
 bool TRestoreRun::MayReplace(const std::string& dest, int64_t sourceTime) const {
@@ -189,12 +207,14 @@ int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string
   TWorkerKind kind = wkCopy;
   bool stored = false;  // name taken from a header: untrusted
   TGzFileInfo info;
+  TZipFileKind zip = zkCopy;
   if (FOpt.UnpackGz && (IsGzFile(source) || IsGzeFile(source)) && GetGzFileInfo(source, info)) {
     name = info.Filename.empty() ? RemoveExtension(ExtractFileName(source)) : info.Filename;
     stored = !info.Filename.empty();
     encrypted = info.Encrypted;
     kind = wkGunzip;
-  } else if (FOpt.UnpackZip && IsZipFile(source) && GetZipFileInfo(source, info) == 0) {
+  } else if (FOpt.UnpackZip && IsZipFile(source) && (zip = ClassifyZipFile(source, info)) != zkCopy) {
+    if (zip == zkDamaged) return static_cast<int>(ceDamagedZip);
     name = info.Filename;
     stored = true;
     encrypted = info.Encrypted;
@@ -218,16 +238,23 @@ int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string
   if (name.find('/') != std::string::npos && !MakeDestinationDir(ExtractFileDir(path)).empty())
     return static_cast<int>(ceSevError | 23 | (kind == wkUnzip ? ceOpUnzip : ceOpGunzip));
   dest = path;
+  // Two selected files on one name: the second does not replace the first.
+  if (FWritten.count(path)) return static_cast<int>(ceSevError | 20 | ceOpCopy);
+  if (ReplacesSource(path, source)) return static_cast<int>(ceDestIsSource | ceOpCopy);
   if (!skipCheck && !MayReplace(path, RestoredTime(source, kind))) return -3;
   const TEntryResult r = RestoreEntry(source, path, kind, encrypted, false);
   dest = r.Dest;
   if (r.Outcome != eoDone) return -2;
+  if (r.Code == 0) FWritten.insert(path);
   return static_cast<int>(r.Code);
 }
 
 std::string TRestoreRun::MakeDestinationDir(const std::string& dir, bool* created) {
   std::string link;
-  switch (FDirs.Make(dir, link, created)) {
+  std::vector<std::string> made;
+  const TDirResult result = FDirs.Make(dir, link, created, &made);
+  for (std::string& m : made) FMadeDirs.insert(std::move(m));
+  switch (result) {
     case drOk: return std::string();
     case drForeignLink:
       return SafeFormat(TrRestore("Symbolic link \"%s\" not followed: it does not belong to the user running the restore"),

@@ -24,6 +24,9 @@ namespace {
 constexpr uint32_t ceZipUnsafeName = ceUnsafeName | ceOpZip;
 // An entry path missing from the archive: "File not found".
 constexpr uint32_t ceZipNoEntry = 14;
+// An earlier entry was restored to the same name: "File already exists".
+constexpr uint32_t ceZipCollision = ceSevError | 20 | ceOpZip;
+constexpr uint32_t ceZipDestIsSource = ceDestIsSource | ceOpZip;
 
 bool HasEncryptedNames(const TZipRead& reader) {
   for (int i = 0; i < reader.Count(); ++i)
@@ -169,6 +172,10 @@ void TRestoreRun::SelectedFromZip(const std::string& archive, const std::string&
       code = static_cast<int>(ceZipNoEntry);
     } else if (items[i].Unsafe) {
       code = static_cast<int>(ceZipUnsafeName);
+    } else if (items[i].Collision) {
+      code = static_cast<int>(ceZipCollision);
+    } else if (ReplacesSource(items[i].Dest, archive)) {
+      code = static_cast<int>(ceZipDestIsSource);
     } else if (const std::string refused = MakeDestinationDir(ExtractFileDir(items[i].Dest)); !refused.empty()) {
       FileFailed(entry, refused);
       continue;
@@ -218,6 +225,10 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     uint32_t rc = 0;
     if (item.Unsafe) {
       rc = ceZipUnsafeName;
+    } else if (item.Collision) {
+      rc = ceZipCollision;
+    } else if (ReplacesSource(item.Dest, archive)) {
+      rc = ceZipDestIsSource;
     } else {
       if (const std::string refused = MakeDestinationDir(ExtractFileDir(item.Dest)); !refused.empty()) {
         FileFailed(archive + ":" + item.EntryPath, refused);
@@ -343,6 +354,10 @@ void TRestoreRun::ZipPage() {
     const TPkHeader* h = reader->Header(step.DirIndex);
     if (step.Kind == zsUnsafe) {
       rc = ceZipUnsafeName;
+    } else if (step.Kind == zsCollision) {
+      rc = ceZipCollision;
+    } else if (ReplacesSource(step.Path, reader->ZipName())) {
+      rc = ceZipDestIsSource;
     } else if (!h) {
       rc = ceZipNoEntry;
     } else if (const std::string refused = MakeDestinationDir(ExtractFileDir(step.Path)); !refused.empty()) {

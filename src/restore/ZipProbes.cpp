@@ -175,6 +175,14 @@ int GetZipFileInfo(const std::string& ZipName, TGzFileInfo& Info) {
   return result;
 }
 
+TZipFileKind ClassifyZipFile(const std::string& ZipName, TGzFileInfo& Info) {
+  // A file that cannot be opened keeps Count 0: the copy reports why.
+  Info.Count = 0;
+  const int r = GetZipFileInfo(ZipName, Info);
+  if (r == 0) return zkUnpack;
+  return r == 1 || Info.Count == 0 ? zkCopy : zkDamaged;
+}
+
 bool IsZipEncrypted(const std::string& ZipName, int& KeyMode) {
   KeyMode = -1;
   int last = ZipLastSegmentNumber(ZipName);

@@ -43,6 +43,12 @@ bool IsZipArchiveFile(const std::string& FileName);
 // 0: a one-file archive of the backup program (one entry, flag 0x80);
 // 1: another readable zip file; 2: missing or not an archive.
 int GetZipFileInfo(const std::string& ZipName, TGzFileInfo& Info);
+// What "zip files" does with a .zip file: a one-file archive is unpacked
+// (Info as GetZipFileInfo gives it); any other readable archive, also an
+// empty one, and a file that cannot be opened are copied as they are;
+// a file without a readable end record or first entry is damaged.
+enum TZipFileKind { zkUnpack, zkCopy, zkDamaged };
+TZipFileKind ClassifyZipFile(const std::string& ZipName, TGzFileInfo& Info);
 // Whether the first entry of the archive (in its first segment) is
 // encrypted; KeyMode its key mode, -1 when it cannot be read.
 bool IsZipEncrypted(const std::string& ZipName, int& KeyMode);

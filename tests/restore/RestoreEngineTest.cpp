@@ -11,6 +11,7 @@
 #include "support/ScriptedQuery.h"
 #include "support/TestEnv.h"
 #include "support/ZipFixture.h"
+#include "EngineTestUtil.h"
 #include "WorkerTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -37,33 +38,9 @@ std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const
   return out;
 }
 
-class RestoreEngineTest : public ::testing::Test {
+class RestoreEngineTest : public TEngineTest {
 protected:
-  void SetUp() override {
-    src = tmp / "src";
-    dst = tmp / "dst";
-    ASSERT_TRUE(ForceDirectories(src));
-    ASSERT_TRUE(ForceDirectories(dst));
-  }
-  TRestoreOptions Options(TRestoreMode mode, TOverwriteMode overwrite = omAlways) const {
-    TRestoreOptions o;
-    o.Mode = mode;
-    o.Source = src;
-    o.Target = dst;
-    o.Overwrite = overwrite;
-    o.LogName = tmp / "restore.log";
-    return o;
-  }
-  TRestoreResult Run(const TRestoreOptions& o) {
-    TRestoreEngine engine(q);
-    engine.SetAvTempDir(tmp / "AvRest");
-    const TRestoreResult r = engine.Run(o);
-    log = engine.LogLines();
-    errors = engine.ErrorList();
-    EXPECT_FALSE(engine.Busy());
-    EXPECT_FALSE(engine.Restoring());
-    return r;
-  }
+  TRestoreResult Run(const TRestoreOptions& o) { return RunWith(q, o); }
   void Write(const std::string& rel, const std::string& data, int64_t t = T0) {
     const std::string p = src + "/" + rel;
     ForceDirectories(ExtractFileDir(p));
@@ -71,10 +48,7 @@ protected:
     SetMTime(p, t);
   }
 
-  ScopedTempDir tmp;
-  std::string src, dst;
   TScriptedQuery q;
-  std::vector<std::string> log, errors;
 };
 
 // "Only older" with the tolerance of 2 seconds and the one-hour rule.
@@ -311,7 +285,7 @@ TEST_F(RestoreEngineTest, EmptyPasswordKeepsTheEncryptedFile) {
   EXPECT_EQ(ReadFileBytes(dst + "/c.enc"), ReadFileBytes(src + "/c.enc"));
 }
 
-TEST_F(RestoreEngineTest, EmptyDirectoriesAreRemovedUnlessKept) {
+TEST_F(RestoreEngineTest, EmptyDirectoriesTheRunMadeAreRemovedUnlessKept) {
   Write("sub/a.txt", "a");
   ForceDirectories(src + "/empty/deeper");
   for (bool keep : {false, true}) {
@@ -324,9 +298,9 @@ TEST_F(RestoreEngineTest, EmptyDirectoriesAreRemovedUnlessKept) {
     Run(o);
     EXPECT_TRUE(FileExists(dst + "/sub/a.txt"));
     EXPECT_EQ(DirectoryExists(dst + "/empty/deeper"), keep);
-    EXPECT_EQ(DirectoryExists(dst + "/old"), keep);
+    EXPECT_TRUE(DirectoryExists(dst + "/old/empty"));  // not made by the run
   }
-  // Nothing to restore: the destination itself goes too.
+  // Nothing to restore into a destination the run made: it goes too.
   DeleteDirectoryTree(src, false);
   ForceDirectories(src + "/nothing");
   DeleteDirectoryTree(dst, true);
