@@ -1,4 +1,5 @@
-# Compiles locale/<lang>/LC_MESSAGES/<domain>.po into <bin>/locale/... .mo
+# Compiles locale/<lang>/LC_MESSAGES/<domain>.po into <bin>/locale/... .mo,
+# installed to share/locale/...
 find_program(MSGFMT msgfmt REQUIRED)
 function(av_compile_translations)
   file(GLOB_RECURSE pos CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/locale/*.po)
@@ -13,6 +14,8 @@ function(av_compile_translations)
       COMMAND ${MSGFMT} --check-format -o ${mo} ${po}
       DEPENDS ${po} VERBATIM)
     list(APPEND mos ${mo})
+    get_filename_component(reldir ${rel} DIRECTORY)
+    install(FILES ${mo} DESTINATION share/locale/${reldir})
   endforeach()
   add_custom_target(translations ALL DEPENDS ${mos})
 endfunction()

@@ -10,8 +10,9 @@ PACKAGES="build-essential cmake ninja-build pkg-config git
  libgtest-dev libgmock-dev libbenchmark-dev libisal-dev
  clang libclang-rt-14-dev
  zip unzip p7zip-full pigz gzip python3 python3-aiosmtpd faketime xvfb xauth
- poppler-utils systemd attr acl hyperfine
- shared-mime-info xdg-utils desktop-file-utils libfile-mimeinfo-perl libglib2.0-bin"
+ poppler-utils fonts-dejavu-core systemd attr acl hyperfine
+ shared-mime-info xdg-utils desktop-file-utils libfile-mimeinfo-perl libglib2.0-bin
+ dpkg-dev fakeroot lintian appstream man-db groff-base bash-completion"
 export DEBIAN_FRONTEND=noninteractive
 missing=""
 for p in $PACKAGES; do

@@ -5,8 +5,7 @@ set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ./scripts/build.sh
-# A window test that fails under load gets one more try; a real fault fails twice.
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 600 --repeat until-pass:2)
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 600)
 if [ "${AV_SKIP_SANITIZE:-0}" != 1 ]; then
   BUILD_DIR=build-asan ./scripts/build.sh -DAV_SANITIZE=ON -DAV_BUILD_GUI=OFF -DAV_BUILD_BENCH=OFF
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j2 --timeout 900)

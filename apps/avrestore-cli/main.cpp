@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
   InitRestoreSettingsFile();
 
   TRestoreEngine engine(query);
+  // Ctrl-C at a question stops the run before it goes on to the next file.
+  query.SetOnStop([&engine] { engine.Stop(); });
   TFileTransferList zipList;
   if (options.Mode == rmZipSingle || options.Mode == rmZipPerDirectory) {
     TZipLoadSettings zs;
@@ -167,6 +169,6 @@ int main(int argc, char** argv) {
   }
   if (result.Stopped || Interrupted.load()) return exStopped;
   if (!result.Started) return exUsage;
-  if (result.Errors > 0 || logFailed) return exSomeFailed;
+  if (result.Errors > 0 || result.ShownErrors > 0 || logFailed) return exSomeFailed;
   return exOk;
 }

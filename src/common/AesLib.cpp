@@ -147,7 +147,7 @@ TOpResult TEncryption::DecryptStreamEx(TStream& sSource, TStream* sDest, int64_t
       done += n;
       Progress(acDecrypt, done, SpeedLimit);
       // The source ended before the declared length.
-      if (n <= 0) return orError;
+      if (n <= 0) return orDamaged;
       DecryptBlock(CBuffer.get(), static_cast<size_t>(n));
       if (sDest) sDest->WriteBuffer(CBuffer.get(), n);
       remaining -= n;
@@ -156,7 +156,7 @@ TOpResult TEncryption::DecryptStreamEx(TStream& sSource, TStream* sDest, int64_t
     }
     if (CancelDecryption && CancelDecryption()) return orUserBreak;
   }
-  return ReadTrailer(sSource) ? orOk : orError;
+  return ReadTrailer(sSource) ? orOk : orDamaged;
 }
 
 bool TEncryption::DecryptStream(TStream& sSource, TStream* sDest, int64_t SLength,

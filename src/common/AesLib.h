@@ -15,7 +15,9 @@
 #include <memory>
 #include <string>
 
-enum TOpResult { orOk = 0, orError = 1, orUserBreak = 2 };
+// orDamaged: the password was verified but the data or their authentication
+// code fail: the file is damaged, a new password cannot help.
+enum TOpResult { orOk = 0, orError = 1, orUserBreak = 2, orDamaged = 3 };
 
 constexpr size_t MAX_PASSWORD_LENGTH = 128;
 
@@ -31,6 +33,9 @@ public:
   TCrypt& operator=(const TCrypt&) = delete;
 
   int KeyMode() const { return FMode; }
+  // The password (its first 128 bytes), for the older zip encryption that
+  // is keyed by the password itself.
+  const std::string& Password() const { return FPwd; }
   // 1-3 select the mode; anything else picks it from the password length:
   // below 32 bytes 1, below 48 bytes 2, otherwise 3.
   void SetKeyMode(int Value);

@@ -1,4 +1,5 @@
 #include "AtomicFile.h"
+#include "FileUtils.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,15 +11,6 @@
 #include <unistd.h>
 
 namespace {
-// The umask without changing it (umask() itself would race with threads).
-mode_t CurrentUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-  return 022;
-}
-
 std::string ResolveTarget(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;

@@ -44,6 +44,8 @@ TExtFileStream::TExtFileStream(const std::string& fileName, uint16_t mode, unsig
       case fmOpenReadWrite: flags |= O_RDWR; break;
       default: flags |= O_RDONLY; break;
     }
+    // Opening a FIFO without a writer would block.
+    if (mode & fmRegularOnly) flags |= O_NONBLOCK;
   }
   int fd;
   do {
@@ -57,10 +59,14 @@ TExtFileStream::TExtFileStream(const std::string& fileName, uint16_t mode, unsig
       ::close(fd);
       fd = -1;
       err = EISDIR;
+    } else if ((mode & fmRegularOnly) && !create && !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      fd = -1;
+      err = -1;
     }
   }
   if (fd < 0) {
-    const int code = ErrnoToWinError(err);
+    const int code = err < 0 ? ERROR_BAD_FILE_TYPE : ErrnoToWinError(err);
     throw EExtFileStreamError::CreateResFmt(
         create ? N_("Cannot create file \"%s\". %s") : N_("Cannot open file \"%s\". %s"),
         {ExpandedName(fileName), WinErrorText(code)}, code);

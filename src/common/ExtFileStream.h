@@ -35,6 +35,9 @@ inline constexpr uint16_t fmShareExclusive = 0x0010;
 inline constexpr uint16_t fmShareDenyWrite = 0x0020;
 inline constexpr uint16_t fmShareDenyNone = 0x0040;
 inline constexpr uint16_t fmCreate = 0xFF00;
+// With fmOpenRead: only a regular file opens (a FIFO, device or socket fails
+// with ERROR_NOT_REGULAR_FILE at once instead of blocking or never ending).
+inline constexpr uint16_t fmRegularOnly = 0x0100;
 
 // Stream over a file descriptor. Share modes are accepted but cannot be
 // enforced on Linux (there are no mandatory file locks); they are ignored.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -93,6 +94,7 @@ void FillData(int dirFd, std::string_view name, const TEntryInfo& info, TFileAtt
   data->LastWriteTime = FileTimeOf(info.Sx.stx_mtime);
   data->CreationTime = (info.Sx.stx_mask & STATX_BTIME) != 0 ? FileTimeOf(info.Sx.stx_btime) : data->LastWriteTime;
   data->Size = S_ISREG(info.Sx.stx_mode) ? info.Sx.stx_size : 0;
+  data->Mode = info.Sx.stx_mode;
 }
 
 constexpr unsigned EntryMask = STATX_BASIC_STATS | STATX_BTIME;
@@ -156,6 +158,14 @@ int ReadHandle(int fd, const std::string& name, TEntryInfo& info, TFileAttribute
   return ERROR_SUCCESS;
 }
 }  // namespace
+
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  return 022;
+}
 
 int GetFileAttributeDataOfHandle(int fd, const std::string& name, TFileAttributeData& data) {
   TEntryInfo info;

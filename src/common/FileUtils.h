@@ -37,6 +37,7 @@ struct TFileAttributeData {
   FILETIME LastAccessTime = 0;
   FILETIME LastWriteTime = 0;
   uint64_t Size = 0;  // 0 for directories and symbolic links
+  uint32_t Mode = 0;  // file type and permission bits (st_mode)
 };
 
 // Attributes, times and size. With followLink a symbolic link is resolved
@@ -68,6 +69,9 @@ int FileSetAttrOfHandle(int fd, const std::string& name, uint32_t attr);
 // The attributes a regular file named name with permission bits mode and
 // no stored bits reads as (what a newly created file has).
 uint32_t NewFileAttributes(const std::string& name, mode_t mode);
+// The process's umask, read without changing it (umask() itself would race
+// with other threads).
+mode_t CurrentUmask();
 // Sets (or with clear, clears) the bits of attr; 2 if the attributes cannot
 // be read; writes only when the value changes.
 int ModifyFileAttributes(const std::string& name, uint32_t attr, bool clear, bool followLink = true);

@@ -1,5 +1,6 @@
 #include "HelpFile.h"
 
+#include "InstallFolders.h"
 #include "ProcessValues.h"
 #include "Translate.h"
 
@@ -34,11 +35,23 @@ std::string FileUrl(const std::string& path, const std::string& anchor) {
   return url;
 }
 
+// The contents page's name in the current language, relative to HelpFolder.
+std::string TranslatedHelpFile() { return TrUnits("help/ave-help.html"); }
+
+// The first data folder that holds help pages; ProgramDir when none does.
+std::string HelpFolder() {
+  const std::string translated = TranslatedHelpFile();
+  for (const std::string& folder : DataFolders("arcavo/"))
+    if (IsFile(folder + translated) || IsFile(folder + DefaultHelpFile)) return folder;
+  return ProgramDir;
+}
+
 }  // namespace
 
 std::string HelpFilePath() {
-  const std::string translated = ProgramDir + TrUnits("help/ave-help.html");
-  return IsFile(translated) ? translated : ProgramDir + DefaultHelpFile;
+  const std::string folder = HelpFolder();
+  const std::string translated = folder + TranslatedHelpFile();
+  return IsFile(translated) ? translated : folder + DefaultHelpFile;
 }
 
 std::string HelpTopicUrl(const std::string& Topic) {
@@ -48,7 +61,7 @@ std::string HelpTopicUrl(const std::string& Topic) {
   const std::string page = Topic.substr(0, hash);
   const std::string anchor = hash == std::string::npos ? std::string() : Topic.substr(hash + 1);
   if (page.empty() || page.find('/') != std::string::npos) return {};
-  for (const std::string& folder : {FolderOf(contents), FolderOf(ProgramDir + DefaultHelpFile)})
+  for (const std::string& folder : {FolderOf(contents), FolderOf(HelpFolder() + DefaultHelpFile)})
     if (IsFile(folder + page)) return FileUrl(folder + page, anchor);
   return {};
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The help pages: HTML files in the folder "help" beside the program.
-//   <ProgramDir>help/ave-help.html   contents page
-//   <ProgramDir>help/<topic>          topic pages, e.g. "av-starter.html"
+// The help pages: HTML files in the folder "help" of the program's data,
+// <prefix>/share/arcavo/ when installed, else beside the program:
+//   <folder>help/ave-help.html   contents page
+//   <folder>help/<topic>          topic pages, e.g. "av-starter.html"
 // The contents page name is itself translatable, so a translation may point
 // to its own folder ("help/de/ave-help.html"), which then holds its own
 // topic pages; a topic missing there is taken from the default folder.
@@ -9,8 +10,9 @@
 
 inline constexpr const char* DefaultHelpFile = "help/ave-help.html";
 
-// ProgramDir + the translated contents page when that exists, else
-// ProgramDir + DefaultHelpFile.
+// The translated contents page when that exists, else DefaultHelpFile, in
+// the first of DataFolders("arcavo/") that holds either (ProgramDir when
+// none does).
 std::string HelpFilePath();
 
 // file:// URL of a topic ("page.html" or "page.html#anchor"); of the

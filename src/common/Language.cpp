@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "IniFileUtils.h"
+#include "InstallFolders.h"
 #include "ProcessValues.h"
 #include "StrUtils.h"
 #include "Translate.h"
@@ -174,10 +175,15 @@ std::string SelectLanguage() {
 void BindCatalogues(const std::string& Code, const std::vector<std::string>& Domains) {
   if (Domains.empty()) return;
   SelectMessageLocale(Code);
-  const std::string local = ProgramDir + "locale";
+  const std::vector<std::string> folders = DataFolders("");
   for (const std::string& domain : Domains) {
-    const bool here = FileExists(local + "/" + Code + "/LC_MESSAGES/" + domain + ".mo");
-    bindtextdomain(domain.c_str(), here ? local.c_str() : AV_INSTALL_PREFIX "/share/locale");
+    std::string found = AV_INSTALL_PREFIX "/share/locale";
+    for (const std::string& folder : folders)
+      if (FileExists(folder + "locale/" + Code + "/LC_MESSAGES/" + domain + ".mo")) {
+        found = folder + "locale";
+        break;
+      }
+    bindtextdomain(domain.c_str(), found.c_str());
     bind_textdomain_codeset(domain.c_str(), "UTF-8");
   }
   // Also drops translations cached for the previous language.

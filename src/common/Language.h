@@ -31,6 +31,7 @@ std::string LanguageCodeFromLangId(int LangId);
 std::string GetSettingsFolder(const std::string& Default);
 
 // Makes the catalogues of Code active for the given domains: the first
-// domain becomes the default one. A catalogue is taken from
-// ProgramDir + "locale" when present there, else from the install prefix.
+// domain becomes the default one. A catalogue is taken from the first
+// "locale" folder of DataFolders("") that has it, else from the install
+// prefix.
 void BindCatalogues(const std::string& Code, const std::vector<std::string>& Domains);

@@ -65,6 +65,7 @@ int WinErrorToErrno(int code) {
 std::string WinErrorText(int code) {
   if (code == ERROR_HANDLE_EOF) return "Reached the end of the file";
   if (code == ERROR_NO_MORE_FILES) return "There are no more files";
+  if (code == ERROR_BAD_FILE_TYPE) return "Not a regular file (FIFO, device or socket)";
   char buf[256];
   // GNU strerror_r: returns the text, which may or may not live in buf.
   const char* text = strerror_r(WinErrorToErrno(code), buf, sizeof buf);

@@ -25,6 +25,7 @@ inline constexpr int ERROR_CALL_NOT_IMPLEMENTED = 120;
 inline constexpr int ERROR_NEGATIVE_SEEK = 131;
 inline constexpr int ERROR_DIR_NOT_EMPTY = 145;
 inline constexpr int ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr int ERROR_BAD_FILE_TYPE = 222;  // a FIFO, device or socket where a file is read
 inline constexpr int ERROR_FILE_TOO_LARGE = 223;
 inline constexpr int ERROR_IO_DEVICE = 1117;
 inline constexpr int ERROR_CANT_RESOLVE_FILENAME = 1921;
@@ -45,5 +46,5 @@ int LastWinError();
 int WinErrorToErrno(int code);
 
 // System text of a Windows code: strerror of the errno it stands for. Codes
-// the layer produces itself without an errno (38) get a fixed text.
+// the layer produces itself without an errno (38, 222) get a fixed text.
 std::string WinErrorText(int code);

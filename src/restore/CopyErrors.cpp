@@ -48,6 +48,7 @@ const char* MessageText(uint32_t No) {
       N_("Error reading next zip segment"),
       N_("Error copying alternate data streams"),
       N_("Error deleting file"),
+      N_("Destination is the file being read"),
   };
   if (No == 128) return N_("Terminated by user");
   if (No > 0 && No < sizeof(Texts) / sizeof(Texts[0])) return Texts[No];

@@ -42,22 +42,20 @@ uint32_t UpdateCrc(uint32_t Crc, const uint8_t* Data, size_t Len) {
 
 constexpr uint32_t InflateInBufSize = 256 * 1024;
 
-// Permission bits of a newly created file. umask() cannot be read without
-// changing it, which would race with other threads; the kernel reports it.
-mode_t NewFileMode() {
-  static const mode_t mode = [] {
-    mode_t mask = 022;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-      if (line.rfind("Umask:", 0) == 0) {
-        mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-        break;
-      }
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  return mode;
+// The umask of the run: read when a run starts, not for every file.
+std::atomic<mode_t> RunUmask{static_cast<mode_t>(-1)};
+
+mode_t RunMask() {
+  mode_t mask = RunUmask.load(std::memory_order_relaxed);
+  if (mask == static_cast<mode_t>(-1)) {
+    mask = CurrentUmask();
+    RunUmask.store(mask, std::memory_order_relaxed);
+  }
+  return mask;
 }
+
+// Permission bits of a newly created file.
+mode_t NewFileMode() { return static_cast<mode_t>(0666 & ~RunMask()); }
 
 // "/proc/self/fd/" + Fd into Out (room for 40 bytes); without printf,
 // which costs more than the rest of the commit.
@@ -97,6 +95,10 @@ bool EntryExists(const std::string& Name) {
 }
 
 }  // namespace
+
+void RefreshRestoreUmask() { RunUmask.store(CurrentUmask(), std::memory_order_relaxed); }
+
+mode_t RestoreUmask() { return RunMask(); }
 
 bool IsalAvailable() {
 #ifdef AV_HAVE_ISAL
@@ -206,6 +208,7 @@ void TCopyThread::SetSourceData(const TFileAttributeData& d) {
   SourceFileData.FullPath = SourceName;
   SourceFileData.FileSize = static_cast<int64_t>(d.Size);
   SourceFileData.FileAttr = d.Attributes;
+  SourceFileData.Mode = d.Mode;
   SourceFileData.TimeStamps.Valid = true;
   SourceFileData.TimeStamps.CreationTime = d.CreationTime;
   SourceFileData.TimeStamps.LastAccessTime = d.LastAccessTime;
@@ -214,7 +217,7 @@ void TCopyThread::SetSourceData(const TFileAttributeData& d) {
 
 uint32_t TCopyThread::OpenSource() {
   try {
-    sSource = std::make_unique<TExtFileStream>(SourceNameXL, fmOpenRead | fmShareDenyNone);
+    sSource = std::make_unique<TExtFileStream>(SourceNameXL, fmOpenRead | fmShareDenyNone | fmRegularOnly);
   } catch (const Exception& e) {
     RecordException(e);
     return ceOpenFile;
@@ -225,7 +228,7 @@ uint32_t TCopyThread::OpenSource() {
 uint32_t TCopyThread::OpenSourceFile() {
   if (!DestName.empty()) {
     try {
-      sSource = std::make_unique<TExtFileStream>(SourceNameXL, fmOpenRead | fmShareDenyNone);
+      sSource = std::make_unique<TExtFileStream>(SourceNameXL, fmOpenRead | fmShareDenyNone | fmRegularOnly);
     } catch (const Exception&) {
       sSource.reset();
     }
@@ -266,7 +269,7 @@ uint32_t TCopyThread::CreateDestination() {
   // may take it between creating and locking: then another one.
   for (int attempt = 0;; ++attempt) {
     try {
-      sDest.reset(TWriteFileStream::CreateUnique(TempDestinationTemplate(DestNameXL), FWriteMode, false));
+      sDest.reset(TWriteFileStream::CreateUnique(TemporaryNameFor(DestNameXL), FWriteMode, false));
     } catch (const EWriteFileStreamError& e) {
       RecordException(e);
       return ceCreateFile;
@@ -384,6 +387,12 @@ uint32_t TCopyThread::ReadInput(TStream& Source, int64_t& Remaining, int64_t& Go
 
 uint32_t TCopyThread::WriteOutput(TStream* Dest, bool SpeedLimit, size_t Produced) {
   if (Produced == 0) return 0;
+  // An entry that inflates to more than it declares is damaged (or
+  // hostile): nothing beyond the declared size is written.
+  if (FOutputLimit >= 0 && static_cast<int64_t>(Produced) > FOutputLimit - UTotal) {
+    FSysErrMsg = "The data inflate to more than the declared size";
+    return ceReadFile;
+  }
   const uint8_t* out = Buffer();
   FCrc = UpdateCrc(FCrc, out, Produced);
   UTotal += static_cast<int64_t>(Produced);
@@ -537,7 +546,11 @@ uint32_t TCopyThread::FinishDestination(bool DocSummary, bool AltStreams, bool A
   // other rights, times or attributes than the final ones, and no name is
   // looked up again.
   const int fd = sDest->Handle();
-  if (::fchmod(fd, NewFileMode()) != 0) {
+  // A file from a backed-up file keeps its permission bits (never more:
+  // set-user and set-group id are dropped); data from elsewhere get the
+  // new-file mode.
+  const mode_t mode = S_ISREG(SourceFileData.Mode) ? (SourceFileData.Mode & 01777) : NewFileMode();
+  if (::fchmod(fd, mode) != 0) {
     const int rc = LastWinError();
     RecordSysError(rc);
     DiscardDestination();
@@ -553,7 +566,7 @@ uint32_t TCopyThread::FinishDestination(bool DocSummary, bool AltStreams, bool A
     // A new file without copied permissions has no stored bits and the
     // new-file mode: nothing to read back. Hidden goes by the final name.
     TFileAttributeData d;
-    const int64_t cur = !Acl ? static_cast<int64_t>(NewFileAttributes(DestNameXL, NewFileMode()))
+    const int64_t cur = !Acl ? static_cast<int64_t>(NewFileAttributes(DestNameXL, mode))
                         : GetFileAttributeDataOfHandle(fd, DestNameXL, d) == 0 ? static_cast<int64_t>(d.Attributes)
                                                                                 : -1;
     if (cur < 0 || (static_cast<uint32_t>(cur) & 0xFFFF) != a)
@@ -630,15 +643,29 @@ uint32_t TCopyThread::CommitDestination() {
   return 0;
 }
 
+std::string TemporaryNameFor(const std::string& Dest) {
+  const size_t slash = Dest.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string temp;
+  temp.reserve(Dest.size() + 16);
+  temp.append(Dest, 0, start).append(1, '.').append(Dest, start, 200).append(".avtmp-XXXXXX");
+  return temp;
+}
+
+bool RandomizeTemporaryName(std::string& Name) {
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint8_t random[6];
+  if (Name.size() < sizeof random || ::getrandom(random, sizeof random, 0) != sizeof random) return false;
+  for (size_t i = 0; i < sizeof random; ++i) Name[Name.size() - 6 + i] = letters[random[i] % 62];
+  return true;
+}
+
 int TCopyThread::LinkTemporary() {
-  std::string temp = TempDestinationTemplate(DestNameXL);
+  std::string temp = TemporaryNameFor(DestNameXL);
   // Locked before it has a name, so no other run takes it for a leftover.
   LockTempDestination(sDest->Handle());
-  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    uint8_t random[6];
-    if (::getrandom(random, sizeof random, 0) != sizeof random) return LastWinError();
-    for (size_t i = 0; i < sizeof random; ++i) temp[temp.size() - 6 + i] = letters[random[i] % 62];
+    if (!RandomizeTemporaryName(temp)) return LastWinError();
     if (LinkUnnamed(sDest->Handle(), temp.c_str()) == 0) {
       FTempDestName = std::move(temp);
       return 0;

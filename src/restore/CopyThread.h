@@ -31,7 +31,20 @@ struct TFileData {
   int64_t FileSize = 0;
   uint32_t FileAttr = 0;
   TFileTimestamps TimeStamps;
+  uint32_t Mode = 0;  // st_mode; 0 when the data do not come from a file
 };
+
+// Reads the process's umask again (a run calls it when it starts); new files
+// without a source file get 0666 less this mask.
+void RefreshRestoreUmask();
+mode_t RestoreUmask();
+
+// dir + "." + name + ".avtmp-XXXXXX" for Dest, the name cut to leave room
+// for the prefix and suffix within the 255-byte name limit.
+std::string TemporaryNameFor(const std::string& Dest);
+// Fills the six X of such a name with random letters; false when the
+// system gave no random bytes.
+bool RandomizeTemporaryName(std::string& Name);
 
 // Inflate implementations: zlib always, ISA-L when built with it.
 enum class TInflateEngine { Zlib, Isal };
@@ -198,6 +211,8 @@ protected:
   // it there), which lets the kernel copy the blocks.
   bool FComputeCrc = true;
   int64_t UTotal = 0;
+  // Most bytes InflateBlocks may produce (-1: no limit).
+  int64_t FOutputLimit = -1;
   TEncryption* FCrypting = nullptr;  // not owned
 
 private:

@@ -38,7 +38,7 @@ uint32_t TDecryptThread::DecryptFile() {
       RecordSysError(w);
       return WriteErrorCode(w);
     }
-    return ceDecryption;
+    return res == orDamaged ? ceCorruptFile : ceDecryption;
   }
   TFileTimestamps ts = SourceFileData.TimeStamps;
   if (header.Time != 0) ts.LastWriteTime = UnixTimeToFileTime(header.Time);

@@ -39,22 +39,25 @@ bool TDirectoryScanner::ScanLevel(const std::string& Root, const std::string& Re
   }
   // Files are described by kind, size and time here; their attributes are
   // read by the worker from the open file.
-  const std::vector<TFindData> entries = ListDirectory(dir, "*", 0x01FF, false);
+  const std::vector<TFindData> entries = ListDirectory(dir, "*", 0x01FF, false, &Level.Unreadable);
   for (const TFindData& e : entries) {
     if (Callbacks.Stop()) return false;
-    if (IsDirectoryEntry(e)) continue;
-    const TBackupName b = MapBackupName(e.Name, FOptions.UnpackGz, FOptions.UnpackZip);
+    if (IsDirectoryEntry(e) && !IsLinkEntry(e)) continue;
+    // A link is restored as a link under its own name: nothing it points
+    // to is read.
+    const bool link = IsLinkEntry(e);
+    TBackupName b;
+    if (link)
+      b.Name = e.Name;
+    else
+      b = MapBackupName(e.Name, FOptions.UnpackGz, FOptions.UnpackZip);
     if (!FFilter.MatchesFilter(b.Name)) continue;
     ++Level.Found;
-    TFileAttributeData data;
-    data.LastWriteTime = e.LastWriteTime;
-    data.Size = e.Size;
-    // A linked file is restored from its target: take the target's time.
-    if (IsLinkEntry(e)) GetFileAttributeData(JoinPath(dir, e.Name), data, true);
     TDateTime time = 0;
-    FileTimeToLocalDateTime(data.LastWriteTime, time);
+    FileTimeToLocalDateTime(e.LastWriteTime, time);
     TFileCopyInfo info(e.Name, time, b.Compressed, b.ZipCompressed, b.Encrypted);
-    info.FSize = static_cast<int64_t>(data.Size);
+    info.Link = link;
+    info.FSize = static_cast<int64_t>(e.Size);
     FCopies.Apply(b.Name, info, Level.Files);
   }
   if (FOptions.SubDirs)

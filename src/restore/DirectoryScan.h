@@ -28,6 +28,7 @@ TBackupName MapBackupName(const std::string& M, bool UnpackGz, bool UnpackZip);
 // One directory of the tree.
 struct TDirectoryLevel {
   bool Skipped = false;  // a symbolic link: neither entered nor restored
+  int Unreadable = 0;    // the directory could not be listed: its Windows error code
   TDirCopyList Files;    // taken files in restore order (the same name may come twice)
   int Found = 0;         // files that passed the filter, taken or not
   // Subdirectories in name order, symbolic links left out; only with

@@ -14,6 +14,7 @@ struct TFileCopyInfo {
   bool Compressed = false;     // to be unpacked
   bool ZipCompressed = false;  // a one-file zip archive
   bool Encrypted = false;
+  bool Link = false;           // a symbolic link: restored as a link
   TDateTime FTimeStamp = 0;    // last-write time of the backed-up file (local)
   int64_t FSize = 0;
 

@@ -1,7 +1,7 @@
 #include "restore/GUnZipThread.h"
 
 #include "common/WinError.h"
-#include "restore/AesDataStream.h"
+#include "restore/DecryptingStream.h"
 #include "restore/GzHeader.h"
 
 #include <algorithm>
@@ -100,7 +100,7 @@ uint32_t TGUnZipThread::DecryptMember(int64_t USize, bool UsizeFromHeader) {
   }
   if (!FCrypting->ReadHeader(*sSource)) return ceDecryption;
   DoProgress(acUnCompress, false, -USize);
-  TAesDataStream data(*sSource, *FCrypting, length);
+  TDecryptingStream<TEncryption> data(*sSource, *FCrypting, length);
   const uint32_t r = WithWriteBehind(USize, [&](TStream* Dest) { return InflateBlocks(data, Dest, true, length); });
   // Stopped, or the destination failed: the data are not to blame.
   if (r && r != ceReadFile) return r;

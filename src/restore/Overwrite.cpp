@@ -17,10 +17,10 @@ bool SourceIsNewer(int64_t sourceTime, int64_t destTime, int32_t deltaTime, bool
 }
 
 bool MayOverwrite(const std::string& dest, int64_t sourceTime, const TOverwriteRule& rule) {
-  // Nothing to look at.
-  if (rule.Mode == omAlways && !rule.ReadProtected) return true;
   const int attr = FileGetAttr(dest, true);
   const bool exists = attr != -1;
+  // Without "Overwrite write-protected files" a read-only file stays.
+  if (exists && !rule.ReadProtected && (attr & faReadOnly)) return false;
   bool allowed = false;
   switch (rule.Mode) {
     case omAlways:
@@ -36,6 +36,7 @@ bool MayOverwrite(const std::string& dest, int64_t sourceTime, const TOverwriteR
       break;
   }
   if (allowed && rule.ReadProtected && exists && (attr & faReadOnly))
-    ModifyFileAttributes(dest, faReadOnly, true, true);
+    // A link at dest is replaced itself: what it points to is never changed.
+    ModifyFileAttributes(dest, faReadOnly, true, false);
   return allowed;
 }

@@ -9,7 +9,7 @@ struct TOverwriteRule {
   TOverwriteMode Mode = omNever;
   int32_t DeltaTime = DefaultDeltaTime;  // "Only older" tolerance in seconds
   bool DstIgnore = false;                // one hour apart counts as the same version
-  bool ReadProtected = true;             // clear the read-only bit of a destination that may go
+  bool ReadProtected = true;             // a read-only destination may go (its bit is cleared); off: it stays
 
   static TOverwriteRule FromOptions(const TRestoreOptions& o) {
     return {o.Overwrite, o.DeltaTime, o.DstIgnore, o.ReadProtected};
@@ -25,6 +25,6 @@ bool SourceIsNewer(int64_t sourceTime, int64_t destTime, int32_t deltaTime, bool
 // The decision for destination path dest (links followed) and the source's
 // time in Unix seconds (UTC). "Always": yes; "Never": only when dest does
 // not exist; "Only older": when dest does not exist or SourceIsNewer with
-// dest's last-write time. When allowed and rule.ReadProtected is set, a
-// read-only destination loses its read-only bit.
+// dest's last-write time. A read-only destination stays unless
+// rule.ReadProtected is set; then, when allowed, it loses its read-only bit.
 bool MayOverwrite(const std::string& dest, int64_t sourceTime, const TOverwriteRule& rule);

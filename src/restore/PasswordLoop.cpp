@@ -5,6 +5,7 @@
 #include "common/SafeFormat.h"
 #include "common/Translate.h"
 #include "restore/CopyThread.h"
+#include "restore/RestoreTexts.h"
 
 TKeyResult TPasswordLoop::Obtain(const std::string& fileName, bool allowSkip, bool afterFailure,
                                  bool viewText) {
@@ -16,7 +17,8 @@ TKeyResult TPasswordLoop::Obtain(const std::string& fileName, bool allowSkip, bo
   const char* text = afterFailure ? N_("The password entered for\r\n%s\r\nis invalid! Please try again!")
                      : viewText   ? N_("To view encrypted file:\r\n%s\r\nrequires a password!")
                                   : N_("To restore encrypted file:\r\n%s\r\nrequires a password!");
-  request.Prompt = SafeFormat(TrRestore(text), {ShortenPath(fileName, 50)});
+  // The name escaped: only the text's own line breaks break the prompt.
+  request.Prompt = SafeFormat(TrRestore(text), {ShortenPath(EscapeControls(fileName), 50)});
   request.FileName = fileName;
   request.AllowSkip = allowSkip;
   request.AfterFailure = afterFailure;

@@ -1,8 +1,8 @@
 // "Whole directory": each directory is scanned and its files restored
 // before its subdirectories; a subdirectory gets its time and attributes
 // after its whole subtree, so that restoring into it does not change them
-// again. Empty directories are removed at the end unless asked to keep
-// them (not after Stop).
+// again. Empty directories that the run made are removed at the end
+// unless asked to keep them (not after Stop).
 #include "restore/RestoreTranslate.h"
 #include "common/FileUtils.h"
 #include "common/FindFile.h"
@@ -13,6 +13,8 @@
 #include "restore/CopyErrors.h"
 #include "restore/DirectoryScan.h"
 #include "restore/GzHeader.h"
+#include "common/WinError.h"
+#include "restore/RestoreLink.h"
 #include "restore/RestoreRun.h"
 #include "restore/RestoreTexts.h"
 #include "restore/ZipProbes.h"
@@ -102,7 +104,8 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   // Links are not followed.
   if (IsReparsePoint(sourceDir)) return;
   const std::string destDir = FTarget + rel;
-  const bool created = !DirectoryExists(destDir) && ForceDirectories(destDir);
+  bool created = false;
+  const std::string refused = MakeDestinationDir(destDir, &created);
 
   TScanCallbacks callbacks;
   callbacks.Stopped = [this] {
@@ -112,6 +115,14 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   TDirectoryLevel level;
   scanner.ScanLevel(FOpt.Source, rel, callbacks, level);
   if (level.Skipped) return;
+  if (level.Unreadable) {
+    // Whatever it holds is not restored.
+    const std::string message = SystemErrorText(static_cast<uint32_t>(level.Unreadable));
+    FLog.Error(message);
+    ++FErrors;
+    AddError(TrRestore("Error restoring directory: ") + (rel.empty() ? sourceDir : rel), message);
+    return;
+  }
   FFound += static_cast<uint64_t>(level.Found);
 
   bool cancelled = false;
@@ -122,6 +133,8 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   // one of them).
   const bool perFile = FTarget.size() > sourcePrefix.size();
   const std::string relDir = perFile ? std::string() : RelativePath(FTarget, sourcePrefix);
+  // Restoring a folder into itself would replace each file by its copy.
+  const bool intoSource = SameFile(ExcludeTrailingPathDelimiter(destDir), sourceDir);
   std::optional<TPresentNames> present;
   if (FRule.Mode == omAlways) present.emplace(destDir, created, level.Files);
   for (const TDirCopyEntry& entry : level.Files) {
@@ -129,30 +142,56 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     FControl.WaitWhilePaused();
     if (!Restoring()) break;
     const std::string source = sourcePrefix + entry.Info.Source;
-    const std::string dest = destPrefix + entry.Name;
+    const std::string* name = &entry.Name;
     FLog.Restore(perFile ? ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)) : relDir + entry.Info.Source,
                  FTarget);
+    if (!refused.empty()) {
+      FileFailed(source, refused);
+      continue;
+    }
+    if (entry.Info.Link) {
+      RestoreLinkEntry(source, destPrefix + entry.Name, present ? present->MayExist(entry.Name) : true);
+      continue;
+    }
     TWorkerKind kind = wkCopy;
     bool encrypted = entry.Info.Encrypted;
+    uint32_t refusedCode = 0;
     if (entry.Info.Compressed && entry.Info.ZipCompressed) {
       TGzFileInfo info;
-      if (GetZipFileInfo(source, info) == 0) {
-        kind = wkUnzip;
-        encrypted = info.Encrypted;
-      } else {
-        // Not a one-file archive: copied unchanged (under the name without .zip).
-        encrypted = false;
+      switch (ClassifyZipFile(source, info)) {
+        case zkUnpack:
+          kind = wkUnzip;
+          encrypted = info.Encrypted;
+          break;
+        case zkCopy:
+          // Not a one-file archive: copied unchanged under its own name.
+          encrypted = false;
+          name = &entry.Info.Source;
+          break;
+        case zkDamaged:
+          // Neither unpacked nor copied over the file it stands for.
+          refusedCode = ceDamagedZip;
+          break;
       }
     } else if (entry.Info.Compressed) {
       kind = wkGunzip;
     }
-    if ((!present || present->MayExist(entry.Name)) && !MayReplace(dest, RestoredTime(source, kind))) {
+    const std::string dest = destPrefix + *name;
+    const bool mayExist = !present || present->MayExist(*name);
+    // Checked before the overwrite rule, which may change the file's attributes.
+    if (!refusedCode && intoSource && *name == entry.Info.Source) refusedCode = ceDestIsSource | ceOpCopy;
+    if (!refusedCode && mayExist && !MayReplace(dest, RestoredTime(source, kind))) {
       FLog.NotOverwritten();
       continue;
     }
     FQuery.CurrentFile(dest);
-    const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
-    if (present && r.Outcome == eoDone) present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
+    TEntryResult r;
+    if (refusedCode)
+      r.Code = refusedCode;
+    else
+      r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
+    if (present && r.Outcome == eoDone && !refusedCode) present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
+    if (r.Outcome != eoDone && Restoring()) PasswordRefused(source, FErrors);
     if (r.Outcome == eoSkip) continue;
     if (r.Outcome == eoCancel) {
       cancelled = true;
@@ -166,7 +205,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
       AddError(TrRestore("Error restoring file: ") + source, CopyErrorMessage(r.Code));
     }
   }
-  if (cancelled || !Restoring()) return;
+  if (cancelled || !Restoring() || !refused.empty()) return;
 
   for (const TFindData& sub : level.SubDirs) {
     if (!Restoring()) break;
@@ -179,6 +218,31 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
       ++FErrors;
       AddError(TrRestore("Error restoring directory: ") + subRel, message);
     }
+  }
+  // A folder this run made takes the backed-up folder's permission bits
+  // (without set-id) once its content is in.
+  struct stat st;
+  if (created && Restoring() && ::stat(sourceDir.c_str(), &st) == 0 && ::chmod(destDir.c_str(), st.st_mode & 01777) != 0) {
+    const std::string message = CopyErrorMessage(6);
+    FLog.Error(message);
+    ++FErrors;
+    AddError(TrRestore("Error restoring directory: ") + rel, message);
+  }
+}
+
+void TRestoreRun::RestoreLinkEntry(const std::string& source, const std::string& dest, bool mayExist) {
+  if (mayExist && !MayReplace(dest, 0)) {
+    FLog.NotOverwritten();
+    return;
+  }
+  FQuery.CurrentFile(dest);
+  const int rc = CopyLink(source, dest);
+  if (rc == 0) {
+    FDirs.LinkMade(dest);
+    ++FRestored;
+    FQuery.CounterLine(FCounter(FRestored));
+  } else {
+    FileFailed(source, CopyErrorMessage(ceSevError | 1 | ceOpCopy) + " (" + WinErrorText(rc) + ")");
   }
 }
 
@@ -220,6 +284,7 @@ bool TRestoreRun::DeleteEmptyDirectories(const std::string& base, const std::str
     if (!DeleteEmptyDirectories(base, rel.empty() ? sub : WithTrailingDelimiter(rel) + sub)) content = true;
   }
   if (!Restoring()) return false;
-  if (content) return false;
+  // An empty directory that was there before the run is the user's.
+  if (content || FMadeDirs.count(dir) == 0) return false;
   return RemoveDir(dir, true) == 0;
 }

@@ -127,7 +127,6 @@ void TRestoreEngine::RunMode(const TRestoreOptions& options) {
   }
   FLog.Begin(NowDateTime());
   FControl.SetRestoring(true);
-  FQuery.RunningChanged(true);
   TRestoreRun run(*this, options);
   switch (options.Mode) {
     case rmSelectedFiles:

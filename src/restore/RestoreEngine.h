@@ -28,6 +28,9 @@ struct TRestoreResult {
   uint64_t Restored = 0;
   uint64_t Total = 0;   // found (whole directory), processed (selected files), listed (schedule)
   uint64_t Errors = 0;
+  // Failures shown at once instead of being counted in Errors (the error of
+  // a single selected file); the exit status counts them all the same.
+  uint64_t ShownErrors = 0;
   bool Started = false;  // the checks passed and the running state was entered
   bool Stopped = false;  // Stop ended the run early
   bool LogSaved = true;

@@ -59,7 +59,8 @@ void TRestoreLog::Add(const std::string& line) {
 }
 
 void TRestoreLog::AddLocked(const std::string& line) {
-  FTail += line;
+  // One line each: a name cannot start lines of its own.
+  FTail += EscapeControls(line);
   FTail += '\0';
   if (FTail.size() >= SpillSize && !FSpillFailed) Spill();
 }

@@ -8,6 +8,7 @@
 #include "common/TextFilter.h"
 #include "common/Translate.h"
 #include "restore/CopyErrors.h"
+#include "restore/RestoreLink.h"
 #include "restore/RestoreRun.h"
 #include "restore/RestoreTexts.h"
 #include "restore/ScheduleScan.h"
@@ -81,12 +82,28 @@ void TRestoreRun::Schedule() {
     const std::string failure = plan.ErrorText;  // first error-list line of a header failure
     plannedSize += static_cast<uint64_t>(size);
     const std::string dest = FTarget + key;
+    if (code == 0 && ReplacesSource(dest, source)) code = ceDestIsSource | ceOpCopy;
     if (code == 0) {
-      if (MayReplace(dest, RestoredTime(source, kind))) {
+      const std::string refused = MakeDestinationDir(ExtractFileDir(dest));
+      if (!refused.empty()) {
+        FileFailed(source, refused);
+        continue;
+      }
+      if (IsReparsePoint(source)) {
+        // A link is restored as a link: what it points to is not read.
+        if (!MayReplace(dest, 0))
+          FLog.NotOverwritten();
+        else if (CopyLink(source, dest) != 0)
+          code = ceCreateFile | ceOpCopy;
+        else {
+          FDirs.LinkMade(dest);
+          FQuery.CounterLine(FCounter(++FRestored, count));
+        }
+      } else if (MayReplace(dest, RestoredTime(source, kind))) {
         FQuery.Progress(std::max(0, static_cast<int>(std::lround(m * 100.0 / count - 1))));
-        ForceDirectories(ExtractFileDir(dest));
         const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true);
         if (r.Outcome == eoCancel) cancelled = true;
+        if (r.Outcome != eoDone && Restoring()) PasswordRefused(source, FErrors);
         if (r.Outcome == eoDone) {
           code = r.Code;
           if (code == 0) {

@@ -7,6 +7,7 @@
 #include "restore/CopyErrors.h"
 #include "restore/RestoreRun.h"
 #include "restore/RestoreTexts.h"
+#include "restore/ZipNames.h"
 #include "restore/ZipSource.h"
 
 namespace {
@@ -47,10 +48,19 @@ void TRestoreRun::SelectedFiles() {
     ++processed;
     FQuery.CurrentFile(source);
     FLog.Restore(source, FTarget);
+    // A name with folders keeps them below the destination.
+    bool unsafe = false;
+    const std::string sub = NativeEntryName(ExtractFileDir(name), unsafe);
+    const std::string dir = sub.empty() || unsafe ? FTarget : FTarget + sub;
+    if (dir != FTarget && FileExists(source, true)) ForceDirectories(dir);
     std::string dest;
-    const int code = RestoreToDirectory(source, FTarget, false, dest);
+    const int code = RestoreToDirectory(source, dir, false, dest);
     // A file that Stop interrupted is neither counted nor logged.
-    if (code == -2 || !Restoring()) break;
+    if (!Restoring()) break;
+    if (code == -2) {
+      CountRefused(source, selected);
+      break;
+    }
     CountSelected(code, source, selected);
   }
   Summary(FRestored, processed, FErrors);
@@ -85,6 +95,14 @@ void TRestoreRun::OpenSelectedFile(const std::string& name) {
   if (!FQuery.OpenFile(dest)) FQuery.Error(TrRestore("File name association not found or invalid!"));
 }
 
+void TRestoreRun::CountRefused(const std::string& name, uint64_t selected) {
+  // A single file was refused by the user just now: no message for that.
+  if (selected < 2)
+    ++Result.ShownErrors;
+  else
+    PasswordRefused(name, FErrors);
+}
+
 void TRestoreRun::CountSelected(int code, const std::string& name, uint64_t selected) {
   if (code == -3) {
     FLog.NotOverwritten();
@@ -92,6 +110,7 @@ void TRestoreRun::CountSelected(int code, const std::string& name, uint64_t sele
     const std::string message = CopyErrorMessage(static_cast<uint32_t>(code));
     FLog.Error(message);
     if (selected < 2) {
+      ++Result.ShownErrors;
       FQuery.Error(message);
     } else {
       ++FErrors;

@@ -16,12 +16,12 @@ namespace {
 const char* const Cfg = RestoreConfigSection;
 const std::string PerMille = "\xE2\x80\xB0";  // U+2030
 
-void ReadOptional(const TMemIniFile& ini, const char* key, std::optional<int>& value) {
-  if (ini.ValueExists(Cfg, key)) value = ini.ReadInteger(Cfg, key, value.value_or(0));
+void ReadOptional(const TMemIniFile& ini, const char* key, std::optional<int>& value, const char* section = Cfg) {
+  if (ini.ValueExists(section, key)) value = ini.ReadInteger(section, key, value.value_or(0));
 }
 
-void WriteOptional(TMemIniFile& ini, const char* key, const std::optional<int>& value) {
-  if (value) ini.WriteInteger(Cfg, key, *value);
+void WriteOptional(TMemIniFile& ini, const char* key, const std::optional<int>& value, const char* section = Cfg) {
+  if (value) ini.WriteInteger(section, key, *value);
 }
 
 bool ParseInt(const std::string& text, int64_t& value) {
@@ -86,6 +86,8 @@ void ReadRestoreSettings(const TMemIniFile& ini, TRestoreSettings& s) {
   SetupFileFilter(filter, filterMode, ini.ReadString(Cfg, "Filter", s.Filter), &s.Filter);
   s.FilterMode = filter.Mode() | (filter.Regular() ? FilterModeRegular : 0);
 
+  ReadOptional(ini, "Width", s.DirDialogWidth, DirDialogSection);
+  ReadOptional(ini, "Height", s.DirDialogHeight, DirDialogSection);
   ReadHistory(ini, SourceHistorySection, HistoryPrefix, false, DefaultHistoryLength, s.SourceHistory);
   ReadHistory(ini, ZipArchiveHistorySection, HistoryPrefix, false, DefaultHistoryLength, s.ZipArchiveHistory);
   ReadHistory(ini, DestinationHistorySection, HistoryPrefix, false, DefaultHistoryLength, s.DestinationHistory);
@@ -119,6 +121,8 @@ void WriteRestoreSettings(TMemIniFile& ini, const TRestoreSettings& s) {
   ini.WriteBool(Cfg, "ZipDir", s.ZipDir);
   ini.WriteString(Cfg, "LastZipArchive", s.LastZipArchive);
 
+  WriteOptional(ini, "Width", s.DirDialogWidth, DirDialogSection);
+  WriteOptional(ini, "Height", s.DirDialogHeight, DirDialogSection);
   WriteHistory(ini, SourceHistorySection, HistoryPrefix, false, DefaultHistoryLength, s.SourceHistory, true);
   WriteHistory(ini, ZipArchiveHistorySection, HistoryPrefix, false, DefaultHistoryLength, s.ZipArchiveHistory,
                true);

@@ -28,6 +28,8 @@ struct TRestoreSettings {
   // Window geometry; absent values mean the window's designed ones.
   std::optional<int> Top, Left, Height, Width, PixelsPerInch;
   std::string Split;  // list width of the zip page, see SplitWidth
+  // [DirDialog]: the size of the destination's directory dialog.
+  std::optional<int> DirDialogWidth, DirDialogHeight;
 
   std::string Source;
   std::string Target;  // defaults to UserPath when read with no value
@@ -55,13 +57,14 @@ struct TRestoreSettings {
   std::vector<std::string> DestinationHistory;
 };
 
-// Reads [Config] and the history lists. Values that are missing keep the
-// defaults above (Target: UserPath). The filter is normalised: an empty
+// Reads [Config], [DirDialog] and the history lists. Values that are
+// missing keep the defaults above (Target: UserPath). The filter is normalised: an empty
 // text or "*.*" becomes the match-all text, a text the filter refuses is
 // dropped for the match-all text, and a mask filter of "*" is switched off.
 // A security-copy mode other than 0-2 reads as 0.
 void ReadRestoreSettings(const TMemIniFile& ini, TRestoreSettings& settings);
-// Writes [Config] and the history lists (each section erased first).
+// Writes [Config], [DirDialog] and the history lists (each history section
+// erased first).
 void WriteRestoreSettings(TMemIniFile& ini, const TRestoreSettings& settings);
 
 // Loads the settings from iniName (a missing file gives the defaults).

@@ -168,3 +168,38 @@ std::string LocalDateTimeText(TDateTime dt) {
   }
   return date + " " + time;
 }
+
+namespace {
+// Length of the control character at text[i] (0: none).
+size_t ControlAt(const std::string& text, size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c < 0x20 || c == 0x7F) return 1;
+  if (c == 0xC2 && i + 1 < text.size()) {
+    const auto d = static_cast<unsigned char>(text[i + 1]);
+    if (d >= 0x80 && d <= 0x9F) return 2;
+  }
+  return 0;
+}
+}  // namespace
+
+std::string EscapeControls(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && ControlAt(text, i) == 0) ++i;
+  if (i == text.size()) return text;
+  static const char hex[] = "0123456789abcdef";
+  std::string out = text.substr(0, i);
+  while (i < text.size()) {
+    const size_t n = ControlAt(text, i);
+    if (n == 0) {
+      out += text[i++];
+      continue;
+    }
+    for (size_t k = 0; k < n; ++k, ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}

@@ -42,6 +42,11 @@ std::string ScheduleSummaryText(uint64_t restored, uint64_t total, uint64_t rest
 // "No files copied" / "1 file copied" / "%u files copied".
 std::string FilesCopiedText(uint64_t copied);
 
+// text with its control characters (line ends, escape sequences, C1
+// controls) written as \xHH, so that a file name shown on a terminal or in
+// the log stays on its line and cannot pose as other lines.
+std::string EscapeControls(const std::string& text);
+
 // A number with the locale's thousands separator ("," when it has none)
 // once it is above 9999.
 std::string GroupedNumber(uint64_t value);

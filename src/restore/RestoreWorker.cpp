@@ -8,10 +8,12 @@
 #include "common/PathUtils.h"
 #include "common/SafeFormat.h"
 #include "common/Translate.h"
+#include "common/WinError.h"
 #include "restore/CopyErrors.h"
 #include "restore/DecryptThread.h"
 #include "restore/GUnZipThread.h"
 #include "restore/GzHeader.h"
+#include "restore/RestoreLink.h"
 #include "restore/RestoreRun.h"
 #include "restore/RestoreTexts.h"
 #include "restore/UnZipThread.h"
@@ -30,6 +32,17 @@ int64_t SourceSize(const std::string& name) {
 }
 }  // namespace
 
+namespace {
+std::string FolderOf(const std::string& path) {
+  std::string dir = ExtractFileDir(path);
+  return dir.empty() ? std::string(".") : dir;
+}
+}  // namespace
+
+bool ReplacesSource(const std::string& dest, const std::string& source) {
+  return ExtractFileName(dest) == ExtractFileName(source) && SameFile(FolderOf(dest), FolderOf(source));
+}
+
 TRestoreRun::TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options)
     : FEngine(engine),
       FQuery(engine.FQuery),
@@ -38,24 +51,31 @@ TRestoreRun::TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options)
       FPasswords(*engine.FPasswords),
       FOpt(options),
       FRule(TOverwriteRule::FromOptions(options)),
-      FTarget(options.Target.empty() ? std::string() : WithTrailingDelimiter(options.Target)) {}
+      FTarget(options.Target.empty() ? std::string() : WithTrailingDelimiter(options.Target)),
+      FDirs(FTarget) {
+  RefreshRestoreUmask();
+}
 
 void TRestoreRun::EnterRunning() {
   Result.Started = true;
   FFound = FRestored = FErrors = 0;
-  std::lock_guard<std::mutex> lock(FEngine.FLock);
-  FEngine.FErrorList.clear();
+  {
+    std::lock_guard<std::mutex> lock(FEngine.FLock);
+    FEngine.FErrorList.clear();
+  }
+  // Pause is offered only once the questions before the run are answered.
+  FQuery.RunningChanged(true);
 }
 
-bool TRestoreRun::CheckTarget(bool notEmptyCheck) {
+bool TRestoreRun::CheckTarget(bool notEmptyCheck, bool askCreate) {
   const std::string dir = ExcludeTrailingPathDelimiter(FTarget);
   if (dir.empty()) {
     FQuery.Error(SafeFormat(TrRestore("Directory \"%s\" not found!"), {dir}));
     return false;
   }
   if (!DirectoryExists(dir)) {
-    if (!FQuery.Confirm(TrRestore("Destination directory not found - create?"), true)) return false;
-    if (!ForceDirectories(dir)) {
+    if (askCreate && !FQuery.Confirm(TrRestore("Destination directory not found - create?"), true)) return false;
+    if (!MakeDirectories(dir)) {
       FQuery.Error(CopyErrorMessage(ceSevError | 23));
       return false;
     }
@@ -64,6 +84,13 @@ bool TRestoreRun::CheckTarget(bool notEmptyCheck) {
   if (notEmptyCheck && !IsDirectoryEmpty(dir))
     return FQuery.Confirm(TrRestore("Destination directory not empty - start restore anyway?"), true);
   return true;
+}
+
+bool TRestoreRun::MakeDirectories(const std::string& dir) {
+  std::vector<std::string> made;
+  const bool ok = ForceDirectoriesRecorded(dir, made);
+  for (std::string& m : made) FMadeDirs.insert(std::move(m));
+  return ok;
 }
 
 bool TRestoreRun::MayReplace(const std::string& dest, int64_t sourceTime) const {
@@ -166,18 +193,28 @@ TEntryResult TRestoreRun::RestoreEntry(const std::string& source, const std::str
 int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck,
                                     std::string& dest) {
   dest.clear();
+  if (IsReparsePoint(source)) {
+    // A link is restored as a link: what it points to is not read.
+    dest = WithTrailingDelimiter(dir) + ExtractFileName(source);
+    if (!skipCheck && !MayReplace(dest, 0)) return -3;
+    if (CopyLink(source, dest) != 0) return static_cast<int>(ceCreateFile | ceOpCopy);
+    FDirs.LinkMade(dest);
+    return 0;
+  }
   if (!FileExists(source, true)) return static_cast<int>(ceFileNotFound | ceOpCopy);
   std::string name;
   bool encrypted = false;
   TWorkerKind kind = wkCopy;
   bool stored = false;  // name taken from a header: untrusted
   TGzFileInfo info;
+  TZipFileKind zip = zkCopy;
   if (FOpt.UnpackGz && (IsGzFile(source) || IsGzeFile(source)) && GetGzFileInfo(source, info)) {
     name = info.Filename.empty() ? RemoveExtension(ExtractFileName(source)) : info.Filename;
     stored = !info.Filename.empty();
     encrypted = info.Encrypted;
     kind = wkGunzip;
-  } else if (FOpt.UnpackZip && IsZipFile(source) && GetZipFileInfo(source, info) == 0) {
+  } else if (FOpt.UnpackZip && IsZipFile(source) && (zip = ClassifyZipFile(source, info)) != zkCopy) {
+    if (zip == zkDamaged) return static_cast<int>(ceDamagedZip);
     name = info.Filename;
     stored = true;
     encrypted = info.Encrypted;
@@ -198,19 +235,55 @@ int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string
     name = native;
   }
   const std::string path = WithTrailingDelimiter(dir) + name;
-  if (name.find('/') != std::string::npos) ForceDirectories(ExtractFileDir(path));
+  if (name.find('/') != std::string::npos && !MakeDestinationDir(ExtractFileDir(path)).empty())
+    return static_cast<int>(ceSevError | 23 | (kind == wkUnzip ? ceOpUnzip : ceOpGunzip));
   dest = path;
+  // Two selected files on one name: the second does not replace the first.
+  if (FWritten.count(path)) return static_cast<int>(ceSevError | 20 | ceOpCopy);
+  if (ReplacesSource(path, source)) return static_cast<int>(ceDestIsSource | ceOpCopy);
   if (!skipCheck && !MayReplace(path, RestoredTime(source, kind))) return -3;
   const TEntryResult r = RestoreEntry(source, path, kind, encrypted, false);
   dest = r.Dest;
   if (r.Outcome != eoDone) return -2;
+  if (r.Code == 0) FWritten.insert(path);
   return static_cast<int>(r.Code);
+}
+
+std::string TRestoreRun::MakeDestinationDir(const std::string& dir, bool* created) {
+  std::string link;
+  std::vector<std::string> made;
+  const TDirResult result = FDirs.Make(dir, link, created, &made);
+  for (std::string& m : made) FMadeDirs.insert(std::move(m));
+  switch (result) {
+    case drOk: return std::string();
+    case drForeignLink:
+      return SafeFormat(TrRestore("Symbolic link \"%s\" not followed: it does not belong to the user running the restore"),
+                        {link});
+    default: {
+      const int err = LastWinError();
+      return CopyErrorMessage(ceSevError | 23) + " (" + WinErrorText(err) + ")";
+    }
+  }
+}
+
+void TRestoreRun::FileFailed(const std::string& source, const std::string& message) {
+  FLog.Error(message);
+  ++FErrors;
+  AddError(TrRestore("Error restoring file: ") + source, message);
 }
 
 void TRestoreRun::AddError(const std::string& first, const std::string& message) {
   std::lock_guard<std::mutex> lock(FEngine.FLock);
-  FEngine.FErrorList.push_back(first);
+  // Two lines per failure, whatever the name holds.
+  FEngine.FErrorList.push_back(EscapeControls(first));
   FEngine.FErrorList.push_back("   " + message);
+}
+
+void TRestoreRun::PasswordRefused(const std::string& name, uint64_t& errors) {
+  const std::string message = TrRestore("No password: the file was not restored");
+  FLog.Error(message);
+  ++errors;
+  AddError(TrRestore("Error restoring file: ") + name, message);
 }
 
 void TRestoreRun::Summary(uint64_t restored, uint64_t total, uint64_t errors) {

@@ -13,14 +13,36 @@
 #include "restore/RestoreRun.h"
 #include "restore/RestoreTexts.h"
 #include "restore/ZipNames.h"
+#include "restore/ZipProbes.h"
 #include "restore/ZipRead.h"
 #include "restore/ZipRestorePlan.h"
+
+#include <sys/stat.h>
 
 namespace {
 // A name that would leave the destination.
 constexpr uint32_t ceZipUnsafeName = ceUnsafeName | ceOpZip;
 // An entry path missing from the archive: "File not found".
 constexpr uint32_t ceZipNoEntry = 14;
+// An earlier entry was restored to the same name: "File already exists".
+constexpr uint32_t ceZipCollision = ceSevError | 20 | ceOpZip;
+constexpr uint32_t ceZipDestIsSource = ceDestIsSource | ceOpZip;
+
+bool HasEncryptedNames(const TZipRead& reader) {
+  for (int i = 0; i < reader.Count(); ++i)
+    if (reader.Header(i)->GpFlag & gpEncryptedName) return true;
+  return false;
+}
+
+// Whether any entry lies in the folder inner of the archive (or is it).
+bool FolderInArchive(const TZipRead& reader, const std::string& inner) {
+  if (inner.empty()) return true;
+  for (int i = 0; i < reader.Count(); ++i) {
+    const std::string name = reader.Filename(i);
+    if (InZipFolder(name, inner) || SameText(ExcludeTrailingPathDelimiter(name), inner)) return true;
+  }
+  return false;
+}
 
 std::string EntryPath(const std::string& inner, const std::string& name) {
   return inner.empty() ? name : WithTrailingDelimiter(inner) + name;
@@ -39,6 +61,7 @@ std::unique_ptr<TZipRead> TRestoreRun::OpenArchive(const std::string& archive, i
                                : std::make_unique<TZipRead>(archive, "", 0, static_cast<int>(bufferSize));
     reader->SetOnProgress([this](TFileAction, int64_t count, bool) { OnProgress(count); });
     reader->ReadDirectory();
+    if (!withPassword && HasEncryptedNames(*reader)) ReadEncryptedNames(*reader, archive);
     return reader;
   } catch (const EZipError& e) {
     code = e.ZipError;
@@ -48,6 +71,26 @@ std::unique_ptr<TZipRead> TRestoreRun::OpenArchive(const std::string& archive, i
     message = e.what();
   }
   return nullptr;
+}
+
+void TRestoreRun::ReadEncryptedNames(TZipRead& reader, const std::string& archive) {
+  int keyMode = 0;
+  IsZipEncrypted(archive, keyMode);
+  if (keyMode < 0) keyMode = 0;
+  for (bool afterFailure = false;; afterFailure = true) {
+    // Refused: the names stay as stored.
+    if (FPasswords.Obtain(archive, false, afterFailure) != krKey) return;
+    reader.InitEncryption(FPasswords.Password().Bytes(), keyMode);
+    try {
+      reader.ReadDirectory();
+      FZipKeyPassword = FPasswords.Password().Bytes();
+      FZipKeyMode = keyMode;
+      return;
+    } catch (const EZipError& e) {
+      if (!IsDecryptionFailure(e.ZipError)) throw;
+      FPasswords.Forget();
+    }
+  }
 }
 
 TEntryResult TRestoreRun::ExtractEntry(TZipRead& reader, int index, const std::string& dest, bool allowSkip,
@@ -98,6 +141,7 @@ TEntryResult TRestoreRun::ExtractEntry(TZipRead& reader, int index, const std::s
       if (sysMsg) *sysMsg = e.what();
     }
     FControl.SetZipReader(nullptr);
+    if (r.Code == 0 && header && header->IsLink()) FDirs.LinkMade(dest);
     if (!decrypting || !IsDecryptionFailure(r.Code) || !Restoring()) return r;
     FPasswords.Forget();
     afterFailure = true;
@@ -128,14 +172,24 @@ void TRestoreRun::SelectedFromZip(const std::string& archive, const std::string&
       code = static_cast<int>(ceZipNoEntry);
     } else if (items[i].Unsafe) {
       code = static_cast<int>(ceZipUnsafeName);
+    } else if (items[i].Collision) {
+      code = static_cast<int>(ceZipCollision);
+    } else if (ReplacesSource(items[i].Dest, archive)) {
+      code = static_cast<int>(ceZipDestIsSource);
+    } else if (const std::string refused = MakeDestinationDir(ExtractFileDir(items[i].Dest)); !refused.empty()) {
+      FileFailed(entry, refused);
+      continue;
     } else if (!MayReplace(items[i].Dest, DosTimeToUnixTime(reader->Header(items[i].Index)->TimeStamp))) {
       code = -3;
     } else {
-      ForceDirectories(ExtractFileDir(items[i].Dest));
       const TEntryResult r = ExtractEntry(*reader, items[i].Index, items[i].Dest, false);
       code = r.Outcome == eoDone ? static_cast<int>(r.Code) : -2;
     }
-    if (code == -2 || !Restoring()) break;
+    if (!Restoring()) break;
+    if (code == -2) {
+      CountRefused(entry, selected);
+      break;
+    }
     CountSelected(code, entry, selected);
   }
   Summary(FRestored, processed, FErrors);
@@ -154,6 +208,13 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     return;
   }
   const TZipSourcePlan plan = PlanZipSourceDirectory(*reader, inner, filter, FTarget);
+  if (!FolderInArchive(*reader, inner)) {
+    const std::string msg = SafeFormat(TrRestore("Directory \"%s\" not found!"), {inner});
+    FLog.Error(msg);
+    ++FErrors;
+    AddError(TrRestore("Error restoring directory: ") + archive + ":" + inner, msg);
+    return;
+  }
   for (const TZipSourceItem& item : plan.Files) {
     if (!Restoring()) break;
     FControl.WaitWhilePaused();
@@ -164,14 +225,22 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     uint32_t rc = 0;
     if (item.Unsafe) {
       rc = ceZipUnsafeName;
+    } else if (item.Collision) {
+      rc = ceZipCollision;
+    } else if (ReplacesSource(item.Dest, archive)) {
+      rc = ceZipDestIsSource;
     } else {
-      ForceDirectories(ExtractFileDir(item.Dest));
+      if (const std::string refused = MakeDestinationDir(ExtractFileDir(item.Dest)); !refused.empty()) {
+        FileFailed(archive + ":" + item.EntryPath, refused);
+        continue;
+      }
       if (!MayReplace(item.Dest, DosTimeToUnixTime(reader->Header(item.Index)->TimeStamp))) {
         FLog.NotOverwritten();
         continue;
       }
       FQuery.CurrentFile(item.Dest);
       const TEntryResult r = ExtractEntry(*reader, item.Index, item.Dest, true, &sysMsg);
+      if (r.Outcome != eoDone && Restoring()) PasswordRefused(archive + ":" + item.EntryPath, FErrors);
       if (r.Outcome == eoSkip) continue;
       if (r.Outcome == eoCancel) break;
       rc = r.Code;
@@ -193,13 +262,18 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     const TPkHeader* h = reader->Header(item.Index);
     uint32_t msgNo = 0;
     const std::string dest = ExcludeTrailingPathDelimiter(item.Dest);
+    bool created = false;
     if (item.Unsafe || !h)
       msgNo = 33;
-    else if (!ForceDirectories(dest))
+    else if (!MakeDestinationDir(dest, &created).empty())
       msgNo = 23;
     else if (SetFileDosTime(dest, h->TimeStamp, true) != 0)
       msgNo = 15;
     else if (h->Attr != 0 && FileSetAttr(dest, h->Attr | faDirectory, true) != 0)
+      msgNo = 6;
+    // A folder made here takes the entry's mode as unzip does: less the
+    // umask, without set-id bits.
+    else if (created && h->UnixMode() && ::chmod(dest.c_str(), h->UnixMode() & 01777 & ~RestoreUmask()) != 0)
       msgNo = 6;
     if (msgNo) {
       const std::string msg = CopyErrorMessage(msgNo);
@@ -240,7 +314,8 @@ void TRestoreRun::ZipPage() {
     FQuery.Error(TrRestore("No files selected!"));
     return;
   }
-  if (!CheckTarget(false)) return;
+  // The zip page creates a missing destination without asking.
+  if (!CheckTarget(false, false)) return;
   EnterRunning();
   std::unique_ptr<TZipRead> reader;
   uint64_t copied = 0, errors = 0;
@@ -264,7 +339,11 @@ void TRestoreRun::ZipPage() {
       continue;
     }
     if (step.Kind == zsCreateDir) {
-      ForceDirectories(step.Path);
+      if (const std::string refused = MakeDestinationDir(step.Path); !refused.empty()) {
+        FLog.Error(refused);
+        ++errors;
+        AddError(TrRestore("Error restoring directory: ") + step.Path, refused);
+      }
       continue;
     }
     if (!reader) continue;  // its archive could not be read (reported)
@@ -275,14 +354,21 @@ void TRestoreRun::ZipPage() {
     const TPkHeader* h = reader->Header(step.DirIndex);
     if (step.Kind == zsUnsafe) {
       rc = ceZipUnsafeName;
+    } else if (step.Kind == zsCollision) {
+      rc = ceZipCollision;
+    } else if (ReplacesSource(step.Path, reader->ZipName())) {
+      rc = ceZipDestIsSource;
     } else if (!h) {
       rc = ceZipNoEntry;
+    } else if (const std::string refused = MakeDestinationDir(ExtractFileDir(step.Path)); !refused.empty()) {
+      rc = ceSevError | 23 | ceOpZip;
+      sysMsg = refused;
     } else if (!MayReplace(step.Path, DosTimeToUnixTime(h->TimeStamp))) {
       FLog.NotOverwritten();
       continue;
     } else {
-      ForceDirectories(ExtractFileDir(step.Path));
       const TEntryResult r = ExtractEntry(*reader, step.DirIndex, step.Path, true, &sysMsg);
+      if (r.Outcome != eoDone && Restoring()) PasswordRefused(info.FName, errors);
       if (r.Outcome == eoSkip) continue;
       if (r.Outcome == eoCancel) break;
       rc = r.Code;

@@ -11,7 +11,7 @@ std::string SecurityCopyMask(const std::string& Suffix) {
   return "*." + Suffix.substr(0, hash) + "*";
 }
 
-std::string SecurityCopyPrefix(const std::string& Suffix) {
+std::string StripSuffixPlaceholders(const std::string& Suffix) {
   size_t end = Suffix.find('%');
   if (end == std::string::npos) end = Suffix.find('#');
   return end == std::string::npos ? Suffix : Suffix.substr(0, end);
@@ -21,8 +21,8 @@ bool MatchesSecurityMask(const std::string& Name, const std::string& Mask) {
   return MatchesFindMask(CaseFold(Name), CaseFold(Mask));
 }
 
-std::string StripSecuritySuffix(const std::string& Name, const std::string& Suffix) {
-  const std::string prefix = SecurityCopyPrefix(Suffix);
+std::string RemoveCopySuffix(const std::string& Name, const std::string& Suffix) {
+  const std::string prefix = StripSuffixPlaceholders(Suffix);
   const size_t start = FindText(Name, "." + prefix);
   if (start == std::string::npos) return Name;
   const size_t end = Name.find('.', start + 1 + prefix.size());
@@ -50,7 +50,7 @@ TSecurityDecision TSecurityCopies::Decide(const std::string& N, TDateTime T, con
       d.Action = saSkip;
       return d;
     }
-    if (MatchesSecurityMask(N, FMask)) d.Name = StripSecuritySuffix(N, FSuffix);
+    if (MatchesSecurityMask(N, FMask)) d.Name = RemoveCopySuffix(N, FSuffix);
     d.Index = FindName(List, d.Name);
     if (d.Index >= 0) d.Action = T > List[d.Index].Info.FTimeStamp ? saReplace : saSkip;
   }

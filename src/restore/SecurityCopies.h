@@ -14,14 +14,14 @@
 std::string SecurityCopyMask(const std::string& Suffix);
 // Text before the first "%", or else before the first "#"; the suffix
 // itself when it has neither ("bak-#" -> "bak-").
-std::string SecurityCopyPrefix(const std::string& Suffix);
+std::string StripSuffixPlaceholders(const std::string& Suffix);
 // Whether a name matches the copy mask (find-file mask, without regard to
 // case).
 bool MatchesSecurityMask(const std::string& Name, const std::string& Mask);
 // Removes the suffix part: from the first "." + prefix (any case) up to the
 // next "." after the prefix, or to the end (report.bak-3.txt and
 // report.txt.bak-3 both give report.txt). Unchanged without a match.
-std::string StripSecuritySuffix(const std::string& Name, const std::string& Suffix);
+std::string RemoveCopySuffix(const std::string& Name, const std::string& Suffix);
 
 // One file taken by the directory scan: the name it is restored under and
 // what to restore it from.

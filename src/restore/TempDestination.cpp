@@ -29,15 +29,6 @@ int TryLock(int Fd) {
 
 }  // namespace
 
-std::string TempDestinationTemplate(const std::string& DestName) {
-  const size_t slash = DestName.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  std::string temp;
-  temp.reserve(DestName.size() + 16);
-  temp.append(DestName, 0, start).append(1, '.').append(DestName, start, 200).append(Marker).append(RandomLength, 'X');
-  return temp;
-}
-
 bool IsTempDestinationName(std::string_view Name) {
   const size_t tail = Marker.size() + RandomLength;
   // "." + at least one byte of the name + marker + random part.

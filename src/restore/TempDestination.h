@@ -17,9 +17,8 @@
 #include <string>
 #include <string_view>
 
-// Template for mkstemp and LinkTemporary: Dir + "." + name + ".avtmp-XXXXXX".
-std::string TempDestinationTemplate(const std::string& DestName);
-// Whether a directory entry's name has the form above.
+// Whether a directory entry's name has the form above (TemporaryNameFor
+// makes them).
 bool IsTempDestinationName(std::string_view Name);
 
 // Locks the worker's open temporary file Fd (not yet named). False only

@@ -15,7 +15,15 @@
 #include <unistd.h>
 
 namespace {
-std::string Plain(const std::string& text) { return ReplaceText(text, "\r\n", "\n"); }
+// The message's own line breaks ("\r\n") as the terminal's; every other
+// control character (from a name) escaped.
+std::string Plain(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+    out += EscapeControls(text.substr(start, at - start)) + "\n";
+  return out + EscapeControls(text.substr(start));
+}
 
 size_t Utf8Length(const std::string& s) {
   size_t n = 0;
@@ -116,7 +124,13 @@ bool ReadPasswordFile(const std::string& path, TSecretBytes& password, std::stri
     size_t end = bytes.find('\n');
     if (end == std::string::npos) end = bytes.size();
     if (end > 0 && bytes[end - 1] == '\r') --end;
-    password = TSecretBytes(bytes.data(), end);
+    if (end == 0) {
+      // An empty password would restore encrypted files still encrypted.
+      error = SafeFormat(TrRestore("The first line of the password file \"%s\" is empty"), {path});
+      failed = true;
+    } else {
+      password = TSecretBytes(bytes.data(), end);
+    }
   }
   WipeString(bytes);
   return !failed;
@@ -161,6 +175,7 @@ char TTerminalQuery::Ask(const std::string& question, const std::string& choices
     std::string line;
     if (!ReadAnswer(line)) {
       Write(FOpt.ErrFd, "\n");
+      if (FStopRequested.load() && FOnStop) FOnStop();
       return 0;
     }
     line = Trim(line);
@@ -232,6 +247,7 @@ bool TTerminalQuery::TypedPassword(const TPasswordRequest& request, TSecretBytes
   }
   if (!complete) Write(fd, "\n");
   close(fd);
+  if (FStopRequested.load() && FOnStop) FOnStop();
   cancelled = !complete;
   password = TSecretBytes(line.data(), line.size());
   WipeString(line);
@@ -263,7 +279,7 @@ TPasswordAnswer TTerminalQuery::Password(const TPasswordRequest& request) {
     }
     return answer;
   }
-  const std::string file = request.FileName.empty() ? Plain(request.Prompt) : request.FileName;
+  const std::string file = request.FileName.empty() ? Plain(request.Prompt) : EscapeControls(request.FileName);
   Write(FOpt.ErrFd, SafeFormat(refusal == prSkip ? TrRestore("No password for \"%s\" (no terminal): skipped")
                                                  : TrRestore("No password for \"%s\" (no terminal): cancelled"),
                                {file}) +
@@ -290,7 +306,7 @@ void TTerminalQuery::ErrorListSummary(const std::string& summary, const std::vec
   ClearProgressLine();
   FErrorsShown = true;
   std::string text = Plain(summary) + "\n";
-  for (const auto& l : lines) text += Plain(l) + "\n";
+  for (const auto& l : lines) text += EscapeControls(l) + "\n";
   Write(FOpt.ErrFd, text);
 }
 
@@ -360,16 +376,16 @@ void TTerminalQuery::StatusClose() {
 void TTerminalQuery::ShowPreview(const TRestorePreview& preview) {
   std::lock_guard lock(FLock);
   ClearProgressLine();
-  std::string text = Plain(preview.Title) + "\n" + preview.BaseDir + "\n";
+  std::string text = Plain(preview.Title) + "\n" + EscapeControls(preview.BaseDir) + "\n";
   for (const auto& line : preview.Lines) {
     if (line.Text.empty()) continue;
     const char kind = line.Text[0];
     if (kind == '#' && preview.Show != psAll) continue;
     if (kind == '*') {
       if (line.Count == 0 && preview.Show == psOnlyNotEmpty) continue;
-      text += line.Text.substr(1) + "  (" + FileCountText(static_cast<uint64_t>(line.Count)) + ")\n";
+      text += EscapeControls(line.Text.substr(1)) + "  (" + FileCountText(static_cast<uint64_t>(line.Count)) + ")\n";
     } else {
-      text += "   " + ReplaceText(line.Text.substr(1), "|", "  ") + "\n";
+      text += "   " + ReplaceText(EscapeControls(line.Text.substr(1)), "|", "  ") + "\n";
     }
   }
   text += Plain(preview.Summary) + "\n";
@@ -402,7 +418,7 @@ void TTerminalQuery::DrawProgressLine(bool force) {
   if (!FCounter.empty()) head += FCounter + "  ";
   head = HeadFit(head, width - 1);
   const size_t room = width - 1 - Utf8Length(head);
-  const std::string line = head + (room > 0 ? TailFit(FFile, room) : std::string());
+  const std::string line = head + (room > 0 ? TailFit(EscapeControls(FFile), room) : std::string());
   Write(FOpt.ErrFd, "\r" + line + "\x1b[K");
   FLineShown = true;
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -34,6 +35,10 @@ public:
 
   // Makes StatusStopped true (e.g. from an interrupt); safe in a signal handler.
   void RequestStop() { FStopRequested.store(true); }
+  // Called on the asking thread when a question ended because of a stop
+  // request, before the question returns: so the run stops before it goes
+  // on with the next file.
+  void SetOnStop(std::function<void()> onStop) { FOnStop = std::move(onStop); }
   // Whether any error message or error list was shown.
   bool ErrorsShown() const { return FErrorsShown; }
   // Whether the progress line is drawn.
@@ -73,6 +78,7 @@ private:
   bool FProgressLine = false;
   bool FErrorsShown = false;
   std::atomic<bool> FStopRequested{false};
+  std::function<void()> FOnStop;
   std::mutex FLock;
   // Progress line state.
   std::string FFile, FCounter, FStatus;

@@ -1,7 +1,8 @@
 #include "restore/UnZipThread.h"
 
 #include "common/WinError.h"
-#include "restore/AesDataStream.h"
+#include "restore/DecryptingStream.h"
+#include "restore/ZipCrypto.h"
 #include "restore/ZipRead.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ uint32_t TUnZipThread::DecryptEntry(TStream& Source, TStream* Dest, const TZipFi
   // store, and nothing is committed before the code has been checked.
   const int64_t length = Info.CSize - FCrypting->GetHeaderSize() - FCrypting->GetTrailerSize();
   if (length < 0 || !FCrypting->ReadHeader(Source)) return ceDecryption;
-  TAesDataStream data(Source, *FCrypting, length);
+  TDecryptingStream<TEncryption> data(Source, *FCrypting, length);
   DoProgress(acUnCompress, SpeedLimit, -Info.USize);
   uint32_t r = Info.EncMethod == cmStored ? CopyBlocks(data, Dest, SpeedLimit, length)
                                           : InflateBlocks(data, Dest, SpeedLimit, length);
@@ -31,33 +32,60 @@ uint32_t TUnZipThread::DecryptEntry(TStream& Source, TStream* Dest, const TZipFi
     RecordSysError(ERROR_HANDLE_EOF);
     return ceReadFile;
   }
-  return FCrypting->ReadTrailer(Source) ? 0 : ceDecryption;
+  // The password passed its check: a failing code means damaged data.
+  return FCrypting->ReadTrailer(Source) ? 0 : ceCorruptFile;
+}
+
+uint32_t TUnZipThread::DecryptTraditional(TStream& Source, TStream* Dest, const TZipFileInfo& Info,
+                                          bool SpeedLimit) {
+  const int64_t length = Info.CSize - ZipCryptoHeaderSize;
+  uint8_t header[ZipCryptoHeaderSize];
+  TZipCrypto crypt(FCrypting->Password());
+  try {
+    if (length < 0) return ceDecryption;
+    Source.ReadBuffer(header, sizeof header);
+  } catch (const EStreamError& e) {
+    RecordException(e);
+    return ceReadFile;
+  }
+  // With the sizes behind the data the CRC was not known when the header
+  // was written: the time stands in for it.
+  const uint8_t check = (Info.Flag & gpDataDescriptor) ? static_cast<uint8_t>(Info.TimeStamp >> 8)
+                                                       : static_cast<uint8_t>(Info.Crc >> 24);
+  if (!crypt.DecryptHeader(header, check)) return ceDecryption;
+  TDecryptingStream<TZipCrypto> data(Source, crypt, length);
+  return DecodePlain(data, Dest, Info, length, SpeedLimit);
+}
+
+uint32_t TUnZipThread::DecodePlain(TStream& Source, TStream* Dest, const TZipFileInfo& Info, int64_t CSize,
+                                   bool SpeedLimit) {
+  DoProgress(acUnCompress, SpeedLimit, -Info.USize);
+  uint32_t r;
+  if (Info.Method == cmDeflate) {
+    r = InflateBlocks(Source, Dest, SpeedLimit, CSize);
+  } else {
+    // Stored data: both sizes must agree.
+    if (CSize != Info.USize) {
+      FSysErrMsg = "size mismatch";
+      return ceReadFile;
+    }
+    r = CSize > 0 ? CopyBlocks(Source, Dest, SpeedLimit, CSize) : 0;
+  }
+  if (r) return r;
+  if (FCrc != Info.Crc || UTotal != Info.USize) return ceReadFile;
+  return 0;
 }
 
 uint32_t TUnZipThread::DecodeEntry(TStream& Source, TStream* Dest, const TZipFileInfo& Info, bool SpeedLimit) {
   FCrc = 0;
   UTotal = 0;
+  FOutputLimit = Info.USize;
   if (Info.Flag & gpEncrypted) {
     if (!FCrypting) return ceDecryption;
-    // Only the AES scheme is known; the old zip encryption is not.
-    if (Info.Method != cmAes) return ceDecryption;
+    if (Info.Method != cmAes) return DecryptTraditional(Source, Dest, Info, SpeedLimit);
     return DecryptEntry(Source, Dest, Info, SpeedLimit);
   }
-  DoProgress(acUnCompress, SpeedLimit, -Info.USize);
-  uint32_t r;
-  if (Info.Method == cmDeflate) {
-    r = InflateBlocks(Source, Dest, SpeedLimit, Info.CSize);
-  } else {
-    // Stored data: both sizes must agree.
-    if (Info.CSize != Info.USize) {
-      FSysErrMsg = "size mismatch";
-      return ceReadFile;
-    }
-    r = Info.CSize > 0 ? CopyBlocks(Source, Dest, SpeedLimit, Info.CSize) : 0;
-  }
-  if (r) return r;
-  if (FCrc != Info.Crc || UTotal != Info.USize) return ceReadFile;
-  return 0;
+  return DecodePlain(Source, Dest, Info, Info.CSize, SpeedLimit);
 }
 
 uint32_t TUnZipThread::DecodeToDestination(TStream& Source, const TZipFileInfo& Info, bool SpeedLimit) {

@@ -20,7 +20,8 @@ protected:
   // Decodes the entry's data, which start at Source's position, into Dest
   // (or only checks them without Dest). Stored and deflated data are
   // checked by CRC and size; AES data by their authentication code, before
-  // the caller commits anything. 0x104 corrupt or short, 0x10B not
+  // the caller commits anything; data under the traditional encryption by
+  // CRC and size after decryption. 0x104 corrupt or short, 0x10B not
   // decryptable, 0x80 cancelled, 0x105 / 0x107 write failures.
   uint32_t DecodeEntry(TStream& Source, TStream* Dest, const TZipFileInfo& Info, bool SpeedLimit);
 
@@ -31,4 +32,8 @@ protected:
 private:
   uint32_t UnZip();
   uint32_t DecryptEntry(TStream& Source, TStream* Dest, const TZipFileInfo& Info, bool SpeedLimit);
+  // The traditional zip encryption; the data checked by CRC and size.
+  uint32_t DecryptTraditional(TStream& Source, TStream* Dest, const TZipFileInfo& Info, bool SpeedLimit);
+  // Stored or deflated data of CSize bytes, checked by CRC and size.
+  uint32_t DecodePlain(TStream& Source, TStream* Dest, const TZipFileInfo& Info, int64_t CSize, bool SpeedLimit);
 };

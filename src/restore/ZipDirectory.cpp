@@ -103,6 +103,8 @@ uint32_t TPkHeader::UnixMode() const {
   return (ExtAttr >> 16) & 07777;
 }
 
+bool TPkHeader::IsLink() const { return Host() == ZipHostUnix && ((ExtAttr >> 16) & 0170000) == 0120000; }
+
 EZipError::EZipError(const std::string& ErrString, uint32_t ErrCode, const std::string& ASysErrMsg)
     : EInOutError(ErrString, static_cast<int>(ErrCode | ZipOpFlag)),
       ZipError(ErrCode | ZipOpFlag),
@@ -355,6 +357,7 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
       hdr->UnsafeName = unsafe;
       bool dirName = !decoded.empty() && (decoded.back() == '/' || decoded.back() == '\\');
       hdr->IsDir = hdr->CSize == 0 && hdr->USize == 0 && (dirName || (hdr->Attr & faDirectory));
+      hdr->Offset += end.Shift;
       hdr->Zip64 = hdr->Offset >= 0x100000000LL || hdr->CSize >= 0x100000000LL || hdr->USize >= 0x100000000LL;
 
       int index = static_cast<int>(i);
@@ -367,7 +370,26 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
   }
   CloseSegment();
   if (!error && nameFailed) error = zeDecrypt;
+  if (!error && EntriesOverlap()) error = zeFormat;
   if (error) RaiseRead(zsError | error);
+}
+
+bool TZipRead::EntriesOverlap() const {
+  // Each entry needs at least its local header and its data before the
+  // next one starts: two entries on one local header, or data running into
+  // the next entry, would restore the same bytes twice (a few kilobytes
+  // written as gigabytes).
+  std::vector<std::pair<std::pair<int, int64_t>, int64_t>> spans;
+  spans.reserve(FileList.size());
+  for (const auto& entry : FileList) {
+    const TPkHeader& h = *entry.second;
+    const int64_t end = h.CSize > INT64_MAX - h.Offset - ZipLocalSize ? INT64_MAX : h.Offset + ZipLocalSize + h.CSize;
+    spans.push_back({{h.Segment, h.Offset}, end});
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].first.first == spans[i - 1].first.first && spans[i].first.second < spans[i - 1].second) return true;
+  return false;
 }
 
 // Local header -----------------------------------------------------------
@@ -413,5 +435,6 @@ bool TZipRead::ReadLocalHeader(TStream& Stream, const TPkHeader* pkHeader, TZipF
   for (char& c : decoded)
     if (c == '\\') c = '/';
   Info.Filename = std::move(decoded);
+  Info.RawName = std::move(raw);
   return true;
 }

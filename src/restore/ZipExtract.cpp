@@ -6,10 +6,12 @@
 #include "common/Translate.h"
 #include "common/WinError.h"
 #include "restore/CopyStreamThread.h"
+#include "restore/RestoreLink.h"
 #include "restore/ZipNames.h"
 #include "restore/ZipRead.h"
 #include "restore/ZipReadThread.h"
 
+#include <climits>
 #include <sys/stat.h>
 
 namespace {
@@ -76,16 +78,29 @@ void TZipRead::Cancel() {
   if (ZipThread && !ZipThread->Done()) ZipThread->CancelThread();
 }
 
+void TZipRead::CheckLocalHeader(const TPkHeader& pkHeader, const TZipFileInfo& Info) {
+  // The directory decides what an entry is; a local header that tells
+  // another story (another name, method, encryption or size) would make
+  // one entry's data restore under another's name.
+  bool same = Info.Method == pkHeader.CompMethod && ((Info.Flag ^ pkHeader.GpFlag) & gpEncrypted) == 0;
+  if (same && !(Info.Flag & gpDataDescriptor))
+    same = Info.CSize == pkHeader.CSize && Info.USize == pkHeader.USize;
+  if (same && !(pkHeader.GpFlag & gpEncryptedName)) same = Info.RawName == pkHeader.FName;
+  if (!same) throw TZipFailure{zeFormat, "The local header does not match the directory entry"};
+}
+
 TStream& TZipRead::PrepareEntryData(const TPkHeader& pkHeader, TZipFileInfo& Info,
                                     std::unique_ptr<TStream>& Owned) {
   TEncryption* crypt = FEncryption.get();
   if (FNumSeg <= 0 || pkHeader.Segment == FCurSeg) {
     if (!ReadLocalHeader(*FStream, &pkHeader, Info, crypt)) throw TZipFailure{zeRead, WinErrorText(ERROR_HANDLE_EOF)};
+    CheckLocalHeader(pkHeader, Info);
     return *FStream;
   }
   OpenSegment(pkHeader.Segment);
   TStream& seg = SegStream();
   if (!ReadLocalHeader(seg, &pkHeader, Info, crypt)) throw TZipFailure{zeRead, WinErrorText(ERROR_HANDLE_EOF)};
+  CheckLocalHeader(pkHeader, Info);
   const int64_t pos = seg.Position();
   const int64_t size = seg.Size();
   if (Info.CSize <= size - pos) return seg;
@@ -146,6 +161,10 @@ void TZipRead::ExtractToFile(const TPkHeader& pkHeader, const std::string& DestF
   const std::string dest = ExtendedPath(DestFilename);
   uint32_t c;
   std::string msg;
+  if (pkHeader.IsLink()) {
+    ExtractLink(pkHeader, dest);
+    return;
+  }
   RunEntryWorker(
       pkHeader,
       [&](TStream& Data, const TZipFileInfo& Info) {
@@ -168,12 +187,39 @@ void TZipRead::ExtractToFile(const TPkHeader& pkHeader, const std::string& DestF
   uint32_t attr = pkHeader.Attr & RestorableAttributes;
   if (ResetArchiveBit) attr &= ~faArchive;
   rc = FileSetAttr(dest, attr, false);
-  // Archives made on Unix carry the permission bits; set-id bits are not
-  // restored from an archive.
-  if (!rc && pkHeader.UnixMode() && ::chmod(dest.c_str(), pkHeader.UnixMode() & 0777) != 0) rc = LastWinError();
+  // Archives made on Unix carry the permission bits, taken as unzip does:
+  // less the umask, and without set-id bits.
+  if (!rc && pkHeader.UnixMode() && ::chmod(dest.c_str(), pkHeader.UnixMode() & 01777 & ~RestoreUmask()) != 0)
+    rc = LastWinError();
   if (rc)
     throw EZipError(SafeFormat(TrRestore(N_("Error setting attributes of \"%s\"")), {DestFilename}),
                     zsWarning | zeAttr, WinErrorText(rc));
+}
+
+void TZipRead::ExtractLink(const TPkHeader& pkHeader, const std::string& Dest) {
+  // A link text longer than a path can be is no link.
+  if (pkHeader.USize >= PATH_MAX) RaiseRead(zsError | zeExtract, WinErrorText(ERROR_FILENAME_EXCED_RANGE));
+  TMemoryStream text;
+  uint32_t c;
+  std::string msg;
+  RunEntryWorker(
+      pkHeader,
+      [&](TStream& Data, const TZipFileInfo& Info) {
+        return std::make_unique<TZipReadThread>(&Data, &text, FEncryption.get(), Info,
+                                                static_cast<uint32_t>(FBufferSize), !FIsTemp, FOnProgress);
+      },
+      c, msg);
+  if (c) RaiseRead(zsError | c, msg);
+  const std::string target(reinterpret_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
+  if (target.empty() || target.find('\0') != std::string::npos)
+    RaiseRead(zsError | zeExtract, WinErrorText(ERROR_INVALID_PARAMETER));
+  FILETIME mtime = pkHeader.MTime;
+  if (!mtime) {
+    const int64_t t = DosTimeToUnixTime(pkHeader.TimeStamp);
+    if (t > 0) mtime = UnixTimeToFileTime(static_cast<uint32_t>(t));
+  }
+  if (const int rc = RestoreSymlink(target, Dest, true, mtime))
+    RaiseRead(zsError | zeCreate, WinErrorText(rc));
 }
 
 void TZipRead::ExtractToFile(int Index, const std::string& DestFilename, bool ResetArchiveBit) {

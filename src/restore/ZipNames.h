@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-// Names written without the UTF-8 flag are in the DOS code page 437: letters
-// become their Windows-1252 bytes, anything else 0xD7 (x), 0x14 and 0x15
-// the pilcrow and section signs.
-std::string OemNameToAnsi(std::string_view Name);
+// Names written without the UTF-8 flag are in the DOS code page 437: every
+// byte becomes its character (as UTF-8), 0x14 and 0x15 the pilcrow and
+// section signs.
+std::string Cp437ToUtf8(std::string_view Name);
 
 // The stored name bytes as UTF-8: UTF-8 with flag bit 11; otherwise the
 // DOS code page, except that archives made on Unix usually store the

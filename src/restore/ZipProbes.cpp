@@ -6,6 +6,10 @@
 #include "common/SafeFormat.h"
 #include "restore/ZipRead.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace {
 
 inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -23,6 +27,33 @@ bool ReadAt(TStream& Stream, int64_t Pos, void* Buffer, int64_t Count) {
   return true;
 }
 
+// Position of the end record, copied to e; -1 when there is none. Without
+// a comment it is the last 22 bytes. Otherwise the record whose comment
+// ends exactly at the end of the file wins; failing that, the last one
+// whose comment fits (padding behind the archive).
+int64_t FindZipEnd(TStream& Stream, int64_t size, uint8_t* e) {
+  if (size < ZipEndSize) return -1;
+  if (ReadAt(Stream, size - ZipEndSize, e, ZipEndSize) && Get32(e) == ZipEndSignature && Get16(e + 20) == 0)
+    return size - ZipEndSize;
+  const int64_t span = std::min<int64_t>(size, ZipEndSize + 0xFFFF);
+  std::vector<uint8_t> tail(static_cast<size_t>(span));
+  if (!ReadAt(Stream, size - span, tail.data(), span)) return -1;
+  int64_t padded = -1;
+  for (int64_t i = span - ZipEndSize; i >= 0; --i) {
+    const uint8_t* p = tail.data() + i;
+    if (Get32(p) != ZipEndSignature) continue;
+    const int64_t end = i + ZipEndSize + Get16(p + 20);
+    if (end == span) {
+      padded = i;
+      break;
+    }
+    if (end < span && padded < 0) padded = i;
+  }
+  if (padded < 0) return -1;
+  std::memcpy(e, tail.data() + padded, ZipEndSize);
+  return size - span + padded;
+}
+
 }  // namespace
 
 uint32_t ReadZipEnd(TStream& Stream, TZipEndInfo& Info) {
@@ -34,17 +65,32 @@ uint32_t ReadZipEnd(TStream& Stream, TZipEndInfo& Info) {
     return zeSignature;
   }
   uint8_t e[ZipEndSize];
-  if (size < ZipEndSize || !ReadAt(Stream, size - ZipEndSize, e, ZipEndSize) || Get32(e) != ZipEndSignature)
-    return zeSignature;
+  const int64_t endPos = FindZipEnd(Stream, size, e);
+  if (endPos < 0) return zeSignature;
+  Info.EndPos = endPos;
   Info.ThisDisk = Get16(e + 4);
   Info.DirDisk = Get16(e + 6);
   Info.Entries = Get16(e + 10);
   uint32_t dirSize = Get32(e + 12);
   Info.DirOffset = Get32(e + 16);
-  if (Info.DirOffset != 0xFFFFFFFF && dirSize != 0xFFFFFFFF && Info.Entries != 0xFFFF) return 0;
+  if (Info.DirOffset != 0xFFFFFFFF && dirSize != 0xFFFFFFFF && Info.Entries != 0xFFFF) {
+    // The directory ends where the end record starts; bytes missing from
+    // its offset were put in front of the archive.
+    // (Only when the directory is not where its offset says: other records,
+    // zip64 ones among them, may lie between directory and end record.)
+    const int64_t shift = endPos - static_cast<int64_t>(dirSize) - Info.DirOffset;
+    uint8_t sig[4];
+    if (Info.ThisDisk == 0 && shift > 0 && Info.Entries > 0 &&
+        !(ReadAt(Stream, Info.DirOffset, sig, 4) && Get32(sig) == ZipCentralSignature) &&
+        ReadAt(Stream, Info.DirOffset + shift, sig, 4) && Get32(sig) == ZipCentralSignature) {
+      Info.Shift = shift;
+      Info.DirOffset += shift;
+    }
+    return 0;
+  }
 
   uint8_t l[Zip64LocatorSize], z[Zip64EndSize];
-  int64_t locator = size - ZipEndSize - Zip64LocatorSize;
+  int64_t locator = endPos - Zip64LocatorSize;
   if (!ReadAt(Stream, locator, l, Zip64LocatorSize) || Get32(l) != Zip64LocatorSignature) return zeSignature;
   uint64_t at = Get64(l + 8);
   if (at > static_cast<uint64_t>(locator) || !ReadAt(Stream, static_cast<int64_t>(at), z, Zip64EndSize) ||
@@ -72,6 +118,16 @@ int64_t ZipEntryCount(TStream& Stream) {
     return -1;
   }
   return info.Entries > static_cast<uint64_t>(INT64_MAX) ? -1 : static_cast<int64_t>(info.Entries);
+}
+
+bool IsZipArchiveFile(const std::string& FileName) {
+  try {
+    TExtFileStream s(ExtendedPath(FileName), fmOpenRead | fmShareDenyNone);
+    TZipEndInfo info;
+    return ReadZipEnd(s, info) == 0;
+  } catch (const EStreamError&) {
+    return false;
+  }
 }
 
 int ZipLastSegmentNumber(const std::string& ZipName) {
@@ -117,6 +173,14 @@ int GetZipFileInfo(const std::string& ZipName, TGzFileInfo& Info) {
     Info.Attr = static_cast<uint16_t>(attr < 0 ? 0 : attr);
   }
   return result;
+}
+
+TZipFileKind ClassifyZipFile(const std::string& ZipName, TGzFileInfo& Info) {
+  // A file that cannot be opened keeps Count 0: the copy reports why.
+  Info.Count = 0;
+  const int r = GetZipFileInfo(ZipName, Info);
+  if (r == 0) return zkUnpack;
+  return r == 1 || Info.Count == 0 ? zkCopy : zkDamaged;
 }
 
 bool IsZipEncrypted(const std::string& ZipName, int& KeyMode) {

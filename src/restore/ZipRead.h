@@ -143,11 +143,18 @@ private:
   TStream& SegStream();
   void CloseSegment();
   bool DecryptEntryName(const std::vector<uint8_t>& Field, std::string& Name);
+  // Whether two entries of the directory share bytes of the archive.
+  bool EntriesOverlap() const;
   // Local header of the entry read from its segment; the data stream
   // (FStream, a segment, or the collected data) positioned at its data.
   // Owned holds collected data of an entry that spans segments.
   TStream& PrepareEntryData(const TPkHeader& pkHeader, TZipFileInfo& Info, std::unique_ptr<TStream>& Owned);
+  // Throws TZipFailure when the local header disagrees with the directory.
+  static void CheckLocalHeader(const TPkHeader& pkHeader, const TZipFileInfo& Info);
   [[noreturn]] void RaiseRead(uint32_t Code, const std::string& SysMsg = "");
+  // An entry stored as a link becomes a link at Dest (its data are the
+  // link text); raises like ExtractToFile.
+  void ExtractLink(const TPkHeader& pkHeader, const std::string& Dest);
 
   // Runs a worker to its end, waiting event-driven and asking FOnTimeout;
   // a Small one runs on the calling thread.

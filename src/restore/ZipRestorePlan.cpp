@@ -4,6 +4,23 @@
 #include "common/PathUtils.h"
 #include "common/StrUtils.h"
 
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+// A file entry named like a folder ("x/") has no file name to be written under.
+bool NamesFolder(const std::string& EntryPath) { return !EntryPath.empty() && IsPathDelimiter(EntryPath.back()); }
+// Destinations taken by earlier files of a plan.
+class TTakenNames {
+public:
+  // False when path was taken before.
+  bool Take(const std::string& path) { return FNames.insert(path).second; }
+
+private:
+  std::unordered_set<std::string_view> FNames;  // views of the plan's paths
+};
+}  // namespace
+
 std::vector<TZipRestoreStep> PlanZipRestore(const TFileTransferList& List, const std::string& Target, bool EmptyDirs) {
   std::vector<TZipRestoreStep> steps;
   for (int i = 0; i < List.Count(); ++i) {
@@ -18,13 +35,17 @@ std::vector<TZipRestoreStep> PlanZipRestore(const TFileTransferList& List, const
       if (info.FDest.empty()) step.Path = Target;
       else if (!EntryDestination(Target, info.FDest, step.Path)) step.Kind = zsUnsafe;
     } else if (info.FType == ftFile && info.IsSelected) {
-      step.Kind = EntryDestination(Target, info.FDest, step.Path) ? zsExtract : zsUnsafe;
+      step.Kind = !NamesFolder(info.FDest) && EntryDestination(Target, info.FDest, step.Path) ? zsExtract : zsUnsafe;
       step.DirIndex = info.DirIndex;
     } else {
       continue;
     }
     steps.push_back(std::move(step));
   }
+  // After the vector is complete: the views stay valid.
+  TTakenNames taken;
+  for (TZipRestoreStep& step : steps)
+    if (step.Kind == zsExtract && !taken.Take(step.Path)) step.Kind = zsCollision;
   return steps;
 }
 
@@ -40,9 +61,15 @@ TZipSourceItem SourceItem(int Index, const std::string& EntryPath, const std::st
   TZipSourceItem item;
   item.Index = Index;
   item.EntryPath = EntryPath;
-  item.Unsafe = !EntryDestination(Target, EntryPath, item.Dest);
+  item.Unsafe = NamesFolder(EntryPath) || !EntryDestination(Target, EntryPath, item.Dest);
   if (item.Unsafe) item.Dest.clear();
   return item;
+}
+
+void MarkCollisions(std::vector<TZipSourceItem>& Items) {
+  TTakenNames taken;
+  for (TZipSourceItem& item : Items)
+    if (item.Index >= 0 && !item.Unsafe && !taken.Take(item.Dest)) item.Collision = true;
 }
 }  // namespace
 
@@ -60,6 +87,7 @@ TZipSourcePlan PlanZipSourceDirectory(const TZipRead& Zip, const std::string& In
       plan.Files.push_back(SourceItem(i, entry, Target));
     }
   }
+  MarkCollisions(plan.Files);
   return plan;
 }
 
@@ -71,5 +99,6 @@ std::vector<TZipSourceItem> PlanZipSourceSelection(const TZipRead& Zip, const st
     const std::string entry = JoinPath(folder, name);
     items.push_back(SourceItem(Zip.IndexOf(entry), entry, Target));
   }
+  MarkCollisions(items);
   return items;
 }

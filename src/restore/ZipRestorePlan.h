@@ -15,6 +15,7 @@ enum TZipStepKind {
   zsCreateDir,    // create Path when missing
   zsExtract,      // extract entry DirIndex of the open archive to Path
   zsUnsafe,       // the entry's name leaves the destination: fails, nothing written
+  zsCollision,    // an earlier checked entry goes to the same Path: fails, nothing written
 };
 
 struct TZipRestoreStep {
@@ -26,7 +27,9 @@ struct TZipRestoreStep {
 
 // The zip page's restore in list order: every archive entry, checked
 // directory entries (and checked empty ones with EmptyDirs), checked files;
-// destinations are Target joined with the entries' FDest.
+// destinations are Target joined with the entries' FDest. Two entries
+// whose names come out alike never share a destination: the later ones
+// are marked (here and in the plans below).
 std::vector<TZipRestoreStep> PlanZipRestore(const TFileTransferList& List, const std::string& Target, bool EmptyDirs);
 
 // One entry of an archive used as a source folder.
@@ -35,6 +38,7 @@ struct TZipSourceItem {
   std::string EntryPath;  // path inside the archive
   std::string Dest;       // Target joined with EntryPath; empty when unsafe
   bool Unsafe = false;
+  bool Collision = false;  // an earlier item has the same Dest
 };
 
 struct TZipSourcePlan {

@@ -1,6 +1,17 @@
 #include "ZipSource.h"
 
+#include "ZipProbes.h"
 #include "common/FileUtils.h"
+
+#include <sys/stat.h>
+
+namespace {
+void SetInner(const std::string& path, size_t end, std::string& inner) {
+  inner = end < path.size() ? path.substr(end + 1) : std::string();
+  while (!inner.empty() && inner.back() == '/') inner.pop_back();
+  while (!inner.empty() && inner.front() == '/') inner.erase(0, 1);
+}
+}  // namespace
 
 bool SplitZipSource(const std::string& path, std::string& archive, std::string& inner) {
   auto isZipAt = [&path](size_t pos) {
@@ -16,10 +27,24 @@ bool SplitZipSource(const std::string& path, std::string& archive, std::string& 
     // A real folder named "x.zip" is walked into, not taken as an archive.
     if (DirectoryExists(candidate)) continue;
     archive = std::move(candidate);
-    inner = end < path.size() ? path.substr(end + 1) : std::string();
-    while (!inner.empty() && inner.back() == '/') inner.pop_back();
-    while (!inner.empty() && inner.front() == '/') inner.erase(0, 1);
+    SetInner(path, end, inner);
     return true;
+  }
+  // Named otherwise (.jar, a self-extracting program): the file on the path
+  // is an archive when its content is one.
+  for (size_t end = path.size(); end > 0;) {
+    std::string candidate = path.substr(0, end);
+    struct stat st;
+    if (::stat(candidate.c_str(), &st) == 0) {
+      // Only a regular file is read: opening a FIFO would wait.
+      if (!S_ISREG(st.st_mode) || !IsZipArchiveFile(candidate)) return false;
+      archive = std::move(candidate);
+      SetInner(path, end, inner);
+      return true;
+    }
+    const size_t slash = path.rfind('/', end - 1);
+    if (slash == std::string::npos) break;
+    end = slash;
   }
   return false;
 }

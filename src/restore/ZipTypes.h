@@ -105,11 +105,14 @@ public:
   int Host() const { return MadeBy >> 8; }
   // Permission bits of an archive made on Unix; 0 when there are none.
   uint32_t UnixMode() const;
+  // An entry stored as a symbolic link (zip -y): its data are the link text.
+  bool IsLink() const;
 };
 
 // The local header of one entry.
 struct TZipFileInfo {
   std::string Filename;
+  std::string RawName;  // the name's bytes as stored
   uint16_t Flag = 0;
   uint16_t Method = 0;
   uint32_t TimeStamp = 0;

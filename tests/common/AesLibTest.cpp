@@ -240,7 +240,8 @@ TEST(TEncryption, DamageIsReportedAfterTheWholePlaintext) {
     std::string damaged = stream;
     damaged[at] ^= 0x20;
     std::string out;
-    EXPECT_EQ(Decrypt("pw", 2, damaged, &out, 1024), orError) << at;
+    // The password passed its check: the data are damaged.
+    EXPECT_EQ(Decrypt("pw", 2, damaged, &out, 1024), orDamaged) << at;
     ASSERT_EQ(out.size(), plain.size()) << at;
     size_t differing = 0;
     for (size_t i = 0; i < plain.size(); ++i) differing += out[i] != plain[i];
@@ -263,15 +264,16 @@ TEST(TEncryption, MalformedInputEndsInError) {
     EXPECT_EQ(crypt.DecryptStreamEx(source, nullptr, len, false), orError) << len;
     EXPECT_EQ(source.Position(), 0) << len;
   }
-  // The source ends before the declared length, in the header, data or MAC.
+  // The source ends before the declared length: in the header nothing is
+  // known of the password; in the data or MAC the file is damaged.
   for (size_t cut : {size_t{5}, size_t{12}, size_t{25}, stream.size() - 1}) {
     TMemoryStream source(stream.data(), cut);
     EXPECT_EQ(crypt.DecryptStreamEx(source, nullptr, static_cast<int64_t>(stream.size()), false),
-              orError) << cut;
+              cut < 10 ? orError : orDamaged) << cut;
   }
   // A declared length longer than the data present.
   TMemoryStream source(stream.data(), stream.size());
-  EXPECT_EQ(crypt.DecryptStreamEx(source, nullptr, 1 << 20, false), orError);
+  EXPECT_EQ(crypt.DecryptStreamEx(source, nullptr, 1 << 20, false), orDamaged);
   // Verification only, without destination, succeeds on intact data.
   TMemoryStream again(stream.data(), stream.size());
   EXPECT_EQ(crypt.DecryptStreamEx(again, nullptr, static_cast<int64_t>(stream.size()), false), orOk);

@@ -138,5 +138,5 @@ TEST(EncFileHeader, DecryptsFromAFileStream) {
   TEncFileHeader header;
   TMemoryStream sink;
   // The declared length is the file's, so the stream authenticates badly.
-  EXPECT_EQ(DecryptEncFile(crypt, cut, &sink, header, false), orError);
+  EXPECT_EQ(DecryptEncFile(crypt, cut, &sink, header, false), orDamaged);
 }

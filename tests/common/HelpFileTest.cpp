@@ -28,3 +28,25 @@ TEST(HelpFile, PagesBesideTheProgram) {
   EXPECT_EQ(HelpNotAvailableText(), "Help is not available on this system!");
   ProgramDir = saved;
 }
+
+TEST(HelpFile, InstalledPagesComeBeforeThoseBesideTheProgram) {
+  ScopedTempDir dir;
+  const std::string saved = ProgramDir;
+  ProgramDir = dir.Path() + "/usr/bin/";
+  const std::string installed = dir.Path() + "/usr/share/arcavo/help/";
+  const std::string beside = ProgramDir + "help/";
+  std::filesystem::create_directories(beside);
+  WriteFileBytes(beside + "ave-help.html", "<html></html>");
+  WriteFileBytes(beside + "av-sched.html", "<html></html>");
+  EXPECT_EQ(HelpTopicUrl(""), "file://" + beside + "ave-help.html");
+
+  // Once installed pages exist, the whole lookup stays in the installed tree.
+  std::filesystem::create_directories(installed);
+  WriteFileBytes(installed + "ave-help.html", "<html></html>");
+  EXPECT_EQ(HelpFilePath(), installed + "ave-help.html");
+  EXPECT_EQ(HelpTopicUrl(""), "file://" + installed + "ave-help.html");
+  EXPECT_EQ(HelpTopicUrl("av-sched.html"), "");
+  WriteFileBytes(installed + "av-sched.html", "<html></html>");
+  EXPECT_EQ(HelpTopicUrl("av-sched.html#daily"), "file://" + installed + "av-sched.html#daily");
+  ProgramDir = saved;
+}

@@ -1,3 +1,4 @@
+#include "NobodyChild.h"
 #include "common/IniFileUtils.h"
 #include "common/StrUtils.h"
 #include "common/TextCodec.h"
@@ -214,6 +215,36 @@ TEST(TUnicodeIniFile, WriteFailureRaisesErrorWritingTo) {
   size_t count = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path())) ++count;
   EXPECT_EQ(count, 1u) << "temporary file left behind";
+}
+
+// A settings file that exists but cannot be read is not replaced by one
+// holding only the values written since: the save fails and the file stays.
+TEST(TUnicodeIniFile, UnreadableFileIsNotReplacedOnSave) {
+  uid_t uid;
+  gid_t gid;
+  if (!NobodyIds(uid, gid)) GTEST_SKIP() << "no user nobody to run the permission case";
+  ScopedTempDir d;
+  chmod(d.Path().c_str(), 0711);
+  // nobody may replace files in "cfg" but not read the root's settings file.
+  std::filesystem::create_directories(d / "cfg");
+  ASSERT_EQ(chown((d / "cfg").c_str(), uid, gid), 0);
+  const std::string path = d / "cfg/settings.ini";
+  WriteFileBytes(path, "[Old]\r\nKey=kept\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+
+  const int rc = RunAsNobody(d / "cfg", [] {
+    auto ini = TUnicodeIniFile::CreateForWrite("settings.ini");
+    if (ini->LoadError() != EACCES) return 1;
+    ini->WriteString("New", "Key", "only");
+    try {
+      ini->Save();
+    } catch (const EIniWriteError& e) {
+      return e.ErrorCode == EACCES ? 0 : 2;
+    }
+    return 3;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ReadFileBytes(path), "[Old]\r\nKey=kept\r\n");
 }
 
 TEST(History, ReadWriteAndAdd) {

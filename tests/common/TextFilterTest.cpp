@@ -123,6 +123,8 @@ TEST(TextFilter, MaskListsIncludeAndExclude) {
       {"*", "Makefile", true},           // "*" becomes "*.*", which keeps names without extension
       {"!*.tmp", "a.tmp", false},
       {"!*.tmp", "a.txt", true},
+      {"!~*", "~lock", false},           // a negated mask also takes names without extension
+      {"!~*", "lock", true},
       {"a||*.c", "x.c", true},           // an empty element does not end the list
       {"|", "x.c", true},                // no mask at all: everything passes
       {"+|", "x.c", true},

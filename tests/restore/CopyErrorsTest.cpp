@@ -19,7 +19,8 @@ TEST(CopyErrorMessage, SeverityMessageAndOperation) {
       {0x5101, "Error - Could not create file (-> Encrypt)"},
       {0x2107, "Error - Low disk space (-> gzip)"},
       {0x8114, "Error - File already exists"},
-      {0x1127, "Error - Unknown error code ($00001127) (-> Copy)"},
+      {0x1127, "Error - Destination is the file being read (-> Copy)"},
+      {0x1128, "Error - Unknown error code ($00001128) (-> Copy)"},
       {0x17F, "Error - Unknown error code ($0000017f)"},
   };
   for (const auto& c : cases) EXPECT_EQ(CopyErrorMessage(c.code), c.text) << std::hex << c.code;

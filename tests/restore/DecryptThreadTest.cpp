@@ -70,7 +70,7 @@ TEST(DecryptThread, FailuresKeepTheOldFile) {
     uint32_t code;
   } cases[] = {
       {"f.enc", &wrong, 0x610B},
-      {"t.enc", &right, 0x610B},  // authentication code does not match
+      {"t.enc", &right, 0x6109},  // the password passed, the code does not match: damaged
       {"short.enc", &right, 0x6004},
   };
   for (const auto& c : cases) {

@@ -82,16 +82,16 @@ TEST(DirectoryScan, TreeOrderLinksAndSubdirectoryChoice) {
   cb.Counter = [&](size_t n) { lastCount = n; };
   ASSERT_TRUE(ScanDirectory(o, all, cb, dirs));
   // Files of a directory come before its subdirectories; the linked folder
-  // is left out with everything below it.
+  // is not entered: it is restored as a link.
   std::vector<std::string> rels, files;
   for (const auto& d : dirs) {
     rels.push_back(d.RelPath);
     for (const auto& f : d.Files) files.push_back(f.Name);
   }
   EXPECT_EQ(rels, (std::vector<std::string>{"", "a", "a/empty", "b"}));
-  EXPECT_EQ(files, (std::vector<std::string>{"top.txt", "one.txt", "two.txt"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"link", "top.txt", "one.txt", "two.txt"}));
   EXPECT_EQ(status.size(), 4u);
-  EXPECT_EQ(lastCount, 3u);
+  EXPECT_EQ(lastCount, 4u);
 
   // A source that is itself a link is not entered.
   TDirectoryLevel level;

@@ -82,13 +82,15 @@ TEST_F(MayOverwriteTest, Policies) {
   }
 }
 
-TEST_F(MayOverwriteTest, ReadOnlyBitClearedOnlyWhenAllowedAndAsked) {
+TEST_F(MayOverwriteTest, ReadOnlyFileStaysUnlessAskedAndAllowed) {
   MakeDest(true);
   ASSERT_TRUE(ReadOnly());
   EXPECT_FALSE(MayOverwrite(Dest, DestTime + 100, {omNever, 2, false, true}));
   EXPECT_TRUE(ReadOnly());  // refused: untouched
-  EXPECT_TRUE(MayOverwrite(Dest, DestTime + 100, {omAlways, 2, false, false}));
-  EXPECT_TRUE(ReadOnly());  // not asked to
+  // "Overwrite write-protected files" off: refused whatever the policy.
+  for (TOverwriteMode mode : {omAlways, omOnlyOlder, omNever})
+    EXPECT_FALSE(MayOverwrite(Dest, DestTime + 100, {mode, 2, false, false})) << mode;
+  EXPECT_TRUE(ReadOnly());
   EXPECT_TRUE(MayOverwrite(Dest, DestTime + 100, {omOnlyOlder, 2, false, true}));
   EXPECT_FALSE(ReadOnly());
   EXPECT_EQ(ReadFileBytes(Dest), "old");  // the decision never writes the file

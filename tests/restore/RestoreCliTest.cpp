@@ -7,49 +7,29 @@
 #include "support/GzFixture.h"
 #include "support/TestEnv.h"
 #include "support/ZipFixture.h"
+#include "CliFixture.h"
+#include "CliOnTerminal.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <poll.h>
-#include <pty.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-class RestoreCliTest : public ::testing::Test {
+class RestoreCliTest : public TCliFixture {
 protected:
   void SetUp() override {
-    const char* dir = std::getenv("AV_TEST_BIN_DIR");
-    cli = std::string(dir ? dir : AV_TEST_BIN_DIR) + "/avrestore-cli";
-    if (!FileExists(cli)) GTEST_SKIP() << "avrestore-cli not built";
-    src = tmp / "src";
-    dst = tmp / "dst";
+    TCliFixture::SetUp();
+    if (IsSkipped()) return;
     ForceDirectories(src + "/sub");
     WriteFileBytes(src + "/a.txt", "alpha");
     WriteGzFile(src + "/sub/b.txt.gz", "beta");
     WriteEncFile(src + "/c.txt.enc", "pw", "gamma");
-    WriteFileBytes(tmp / "pw", "pw\n");
   }
-  // Runs the program without a terminal; its exit status.
-  int Run(const std::string& args) {
-    const std::string cmd = Quote(cli) + " " + args + " </dev/null >" + Quote(tmp / "out") + " 2>" +
-                            Quote(tmp / "err");
-    const int rc = std::system(cmd.c_str());
-    out = ReadFileBytes(tmp / "out");
-    err = ReadFileBytes(tmp / "err");
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-
-  ScopedTempDir tmp;
-  std::string cli, src, dst, out, err;
 };
 
 TEST_F(RestoreCliTest, RestoresEverythingWithPasswordFileAndLog) {
@@ -72,8 +52,9 @@ TEST_F(RestoreCliTest, ExitStatus) {
   EXPECT_FALSE(DirectoryExists(dst));
   EXPECT_EQ(Run(Quote(tmp / "missing") + " " + Quote(dst)), 2);
   EXPECT_EQ(Run("--no-such-option " + Quote(src) + " " + Quote(dst)), 2);
-  // No password can be had: the encrypted file is skipped, the rest restored.
-  EXPECT_EQ(Run("--yes " + Quote(src) + " " + Quote(dst)), 0) << err;
+  // No password can be had: the encrypted file is skipped, the rest
+  // restored; the skipped file is not restored, so some files failed.
+  EXPECT_EQ(Run("--yes " + Quote(src) + " " + Quote(dst)), 1) << err;
   EXPECT_FALSE(FileExists(dst + "/c.txt"));
   // A damaged file: some files failed.
   TGzFixtureOptions bad;
@@ -129,42 +110,11 @@ TEST_F(RestoreCliTest, PerDirectoryRestoresTheNewestVersions) {
 // Ctrl-C while the run waits for a password typed on the terminal: the run
 // ends with status 3 and restores nothing more.
 TEST_F(RestoreCliTest, InterruptStopsTheRunWithStatus3) {
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    execl(cli.c_str(), cli.c_str(), "--yes", "--gz", src.c_str(), dst.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string screen;
-  // Reads what the program wrote, waiting up to timeoutMs (also after it
-  // closed the terminal).
-  auto drain = [&](int timeoutMs) {
-    pollfd p{master, POLLIN, 0};
-    char buf[512];
-    ssize_t n = 0;
-    if (poll(&p, 1, timeoutMs) > 0) n = read(master, buf, sizeof buf);
-    if (n > 0) screen.append(buf, static_cast<size_t>(n));
-    else std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-  };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (screen.find("Password") == std::string::npos && std::chrono::steady_clock::now() < deadline) drain(100);
-  EXPECT_NE(screen.find("Password"), std::string::npos) << screen;
-  ASSERT_EQ(kill(pid, SIGINT), 0);
-  int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 100 && !ended; ++i) {
-    ended = waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended) drain(100);
-  }
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  close(master);
-  ASSERT_TRUE(ended) << "still waiting 10 s after SIGINT:\n" << screen;
-  ASSERT_TRUE(WIFEXITED(status)) << screen;
-  EXPECT_EQ(WEXITSTATUS(status), 3) << screen;
+  TCliOnTerminal run(cli, {"--yes", "--gz", src, dst});
+  ASSERT_TRUE(run.Started());
+  EXPECT_TRUE(run.WaitFor("Password", 30)) << run.Screen();
+  ASSERT_EQ(kill(run.Pid(), SIGINT), 0);
+  EXPECT_EQ(run.WaitExit(10), 3) << run.Screen();
   EXPECT_FALSE(FileExists(dst + "/c.txt"));
 }
 

@@ -11,6 +11,7 @@
 #include "support/ScriptedQuery.h"
 #include "support/TestEnv.h"
 #include "support/ZipFixture.h"
+#include "EngineTestUtil.h"
 #include "WorkerTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -37,33 +38,9 @@ std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const
   return out;
 }
 
-class RestoreEngineTest : public ::testing::Test {
+class RestoreEngineTest : public TEngineTest {
 protected:
-  void SetUp() override {
-    src = tmp / "src";
-    dst = tmp / "dst";
-    ASSERT_TRUE(ForceDirectories(src));
-    ASSERT_TRUE(ForceDirectories(dst));
-  }
-  TRestoreOptions Options(TRestoreMode mode, TOverwriteMode overwrite = omAlways) const {
-    TRestoreOptions o;
-    o.Mode = mode;
-    o.Source = src;
-    o.Target = dst;
-    o.Overwrite = overwrite;
-    o.LogName = tmp / "restore.log";
-    return o;
-  }
-  TRestoreResult Run(const TRestoreOptions& o) {
-    TRestoreEngine engine(q);
-    engine.SetAvTempDir(tmp / "AvRest");
-    const TRestoreResult r = engine.Run(o);
-    log = engine.LogLines();
-    errors = engine.ErrorList();
-    EXPECT_FALSE(engine.Busy());
-    EXPECT_FALSE(engine.Restoring());
-    return r;
-  }
+  TRestoreResult Run(const TRestoreOptions& o) { return RunWith(q, o); }
   void Write(const std::string& rel, const std::string& data, int64_t t = T0) {
     const std::string p = src + "/" + rel;
     ForceDirectories(ExtractFileDir(p));
@@ -71,10 +48,7 @@ protected:
     SetMTime(p, t);
   }
 
-  ScopedTempDir tmp;
-  std::string src, dst;
   TScriptedQuery q;
-  std::vector<std::string> log, errors;
 };
 
 // "Only older" with the tolerance of 2 seconds and the one-hour rule.
@@ -124,6 +98,28 @@ TEST_F(RestoreEngineTest, NeverKeepsExistingFilesAndCountsThemInTheTotal) {
   EXPECT_EQ(*(it + 1), "   => An existing file was not overwritten");
   EXPECT_EQ(q.Texts("Information"), std::vector<std::string>{"1 of 2 files restored"});
   EXPECT_EQ(log.back(), "1 of 2 files restored (No errors)");
+}
+
+// The window offers pause only for the run itself: the running state
+// begins after the destination questions, and not at all when one says No.
+TEST_F(RestoreEngineTest, RunningStateBeginsAfterTheDestinationQuestions) {
+  Write("a.txt", "a");
+  ForceDirectories(dst);
+  WriteFileBytes(dst + "/old.txt", "old");
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    TScriptedQuery query;
+    query.QueueConfirm(yes);  // not empty: start anyway?
+    TRestoreEngine engine(query);
+    engine.SetAvTempDir(tmp / "AvRest");
+    engine.Run(Options(rmWholeDirectory));
+    std::vector<std::string> order;
+    for (const TQueryCall& c : query.Calls())
+      if (c.Kind == "Confirm" || c.Kind == "Running")
+        order.push_back(c.Kind + (c.Kind == "Running" && c.Flag ? "+" : ""));
+    EXPECT_EQ(order, yes ? (std::vector<std::string>{"Confirm", "Running+", "Running"})
+                         : (std::vector<std::string>{"Confirm", "Running"}));
+  }
 }
 
 // A destination inside the backup is left out of the scan: the run
@@ -266,14 +262,17 @@ TEST_F(RestoreEngineTest, PasswordLoop) {
   EXPECT_EQ(q.Calls("Password").size(), 3u);
 }
 
-TEST_F(RestoreEngineTest, SkipIsCountedAsNeitherAndTheNextFileAsksAgain) {
+TEST_F(RestoreEngineTest, SkipIsCountedAsAnErrorAndTheNextFileAsksAgain) {
   WriteEncFile(src + "/a.enc", "pw", "a");
   WriteEncFile(src + "/b.enc", "pw", "b");
   q.QueuePassword(prSkip);
   q.QueuePassword(prOK, "pw");
   const TRestoreResult r = Run(Options(rmWholeDirectory));
   EXPECT_EQ(r.Restored, 1u);
-  EXPECT_EQ(r.Errors, 0u);
+  // Not restored: an error, and the final message says so.
+  EXPECT_EQ(r.Errors, 1u);
+  ASSERT_EQ(q.Calls("ErrorList").size(), 1u);
+  EXPECT_EQ(q.Calls("ErrorList")[0].Lines.back(), "   No password: the file was not restored");
   EXPECT_EQ(r.Total, 2u);
   EXPECT_EQ(q.Calls("Password").size(), 2u);
   EXPECT_EQ(FileExists(dst + "/a") + FileExists(dst + "/b"), 1);
@@ -286,7 +285,7 @@ TEST_F(RestoreEngineTest, EmptyPasswordKeepsTheEncryptedFile) {
   EXPECT_EQ(ReadFileBytes(dst + "/c.enc"), ReadFileBytes(src + "/c.enc"));
 }
 
-TEST_F(RestoreEngineTest, EmptyDirectoriesAreRemovedUnlessKept) {
+TEST_F(RestoreEngineTest, EmptyDirectoriesTheRunMadeAreRemovedUnlessKept) {
   Write("sub/a.txt", "a");
   ForceDirectories(src + "/empty/deeper");
   for (bool keep : {false, true}) {
@@ -299,9 +298,9 @@ TEST_F(RestoreEngineTest, EmptyDirectoriesAreRemovedUnlessKept) {
     Run(o);
     EXPECT_TRUE(FileExists(dst + "/sub/a.txt"));
     EXPECT_EQ(DirectoryExists(dst + "/empty/deeper"), keep);
-    EXPECT_EQ(DirectoryExists(dst + "/old"), keep);
+    EXPECT_TRUE(DirectoryExists(dst + "/old/empty"));  // not made by the run
   }
-  // Nothing to restore: the destination itself goes too.
+  // Nothing to restore into a destination the run made: it goes too.
   DeleteDirectoryTree(src, false);
   ForceDirectories(src + "/nothing");
   DeleteDirectoryTree(dst, true);
@@ -440,12 +439,14 @@ TEST_F(RestoreEngineTest, AFailingFileNeverDamagesTheExistingOne) {
   EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), "precious a");
   EXPECT_EQ(ReadFileBytes(dst + "/b.txt"), "precious b");
   EXPECT_EQ(r.Restored, 0u);
-  // One failure, reported once: two error-list lines, one error-list dialog.
-  EXPECT_EQ(r.Errors, 1u);
-  ASSERT_EQ(errors.size(), 2u);
+  // Each failure reported once: two error-list lines each, one error-list
+  // dialog; the file whose password question was cancelled is one of them.
+  EXPECT_EQ(r.Errors, 2u);
+  ASSERT_EQ(errors.size(), 4u);
   EXPECT_EQ(errors[1], "   Error - Corrupt file (-> gunzip)");
+  EXPECT_EQ(errors[3], "   No password: the file was not restored");
   EXPECT_EQ(q.Calls("ErrorList").size(), 1u);
-  EXPECT_EQ(log.back(), "0 of 2 files restored (1 error)");
+  EXPECT_EQ(log.back(), "0 of 2 files restored (2 errors)");
 }
 
 TEST_F(RestoreEngineTest, StoredNameLeavingTheDestinationIsRefused) {
@@ -603,7 +604,7 @@ TEST_F(RestoreEngineTest, ScheduleRestoresTheVersionOfTheDate) {
 namespace {
 
 // The zip page: the checked entries of the loaded archive; a wrong
-// password asks again, a skipped entry counts as neither.
+// password asks again, a skipped entry is not restored: an error.
 TEST_F(RestoreEngineTest, ZipPageRestoresCheckedEntries) {
   TZipFixtureEntry a{"a.txt", "alpha"}, b{"dir/b.txt", "beta"}, c{"dir/c.txt", "gamma"};
   b.Password = c.Password = "pw";
@@ -624,14 +625,14 @@ TEST_F(RestoreEngineTest, ZipPageRestoresCheckedEntries) {
   TRestoreOptions o = Options(rmZipSingle);
   const TRestoreResult r = engine.Run(o);
   EXPECT_EQ(r.Restored, 2u);
-  EXPECT_EQ(r.Errors, 0u);
+  EXPECT_EQ(r.Errors, 1u);
   EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), "alpha");
   EXPECT_FALSE(FileExists(dst + "/dir/b.txt"));
   EXPECT_EQ(ReadFileBytes(dst + "/dir/c.txt"), "gamma");
   const auto prompts = q.Calls("Password");
   ASSERT_EQ(prompts.size(), 3u);
   EXPECT_TRUE(prompts[1].AfterFailure);
-  EXPECT_EQ(q.Texts("Information"), std::vector<std::string>{"2 files copied"});
+  EXPECT_EQ(q.Texts("ErrorList"), std::vector<std::string>{"2 files copied - 1 errors"});
   // The zip page keeps its password for the next restore.
   DeleteDirectoryTree(dst, false);
   EXPECT_EQ(engine.Run(o).Restored, 3u);

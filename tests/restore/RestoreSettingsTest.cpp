@@ -26,7 +26,7 @@ TRestoreSettings Read(const std::string& text) {
 TEST(RestoreSettings, MissingKeysGiveTheDefaults) {
   UserPath = "/home/u/Documents/";
   const TRestoreSettings s = Read("");
-  EXPECT_FALSE(s.Top || s.Left || s.Height || s.Width || s.PixelsPerInch);
+  EXPECT_FALSE(s.Top || s.Left || s.Height || s.Width || s.PixelsPerInch || s.DirDialogWidth || s.DirDialogHeight);
   EXPECT_EQ(s.Split, "");
   EXPECT_EQ(s.Source, "");
   EXPECT_EQ(s.Target, "/home/u/Documents/");
@@ -61,6 +61,8 @@ TEST(RestoreSettings, SaveAndLoadKeepEveryValue) {
   s.Width = 1000;
   s.PixelsPerInch = 144;
   s.Split = SplitText(600, 1000);
+  s.DirDialogWidth = 640;
+  s.DirDialogHeight = 480;
   s.Source = "/mnt/backup/Tägliche Sicherung";
   s.Target = "/home/u/zurück = hier; [x]";
   s.Mode = 2;
@@ -93,6 +95,8 @@ TEST(RestoreSettings, SaveAndLoadKeepEveryValue) {
   EXPECT_EQ(r.Width, 1000);
   EXPECT_EQ(r.PixelsPerInch, 144);
   EXPECT_EQ(r.Split, "600\xE2\x80\xB0");
+  EXPECT_EQ(r.DirDialogWidth, 640);
+  EXPECT_EQ(r.DirDialogHeight, 480);
   EXPECT_EQ(r.Source, s.Source);
   EXPECT_EQ(r.Target, s.Target);
   EXPECT_EQ(r.Mode, 2);
@@ -125,6 +129,7 @@ TEST(RestoreSettings, SaveAndLoadKeepEveryValue) {
   EXPECT_NE(text.find("Unpack=5\r\n"), std::string::npos);
   EXPECT_NE(text.find("BakDate=45413\r\n"), std::string::npos);
   EXPECT_NE(text.find("[Destination]\r\nHistory0=/d1\r\n"), std::string::npos);
+  EXPECT_NE(text.find("[DirDialog]\r\nWidth=640\r\nHeight=480\r\n"), std::string::npos);
   EXPECT_NE(text.find("Program="), std::string::npos);
   EXPECT_NE(text.find("Version="), std::string::npos);
 }

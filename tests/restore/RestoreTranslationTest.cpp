@@ -24,7 +24,8 @@ TEST(RestoreTranslation, GermanCatalogueReachesTheEngineTexts) {
 
   EXPECT_EQ(CopyErrorMessage(0x3109), "Fehler - Beschädigte Datei (-> gunzip)");
   EXPECT_EQ(CopyErrorMessage(0x7121), "Fehler - Datei konnte nicht entpackt werden (-> Entpacken)");
-  EXPECT_EQ(CopyErrorMessage(0x1127), "Fehler - Unbekannter Fehlercode ($00001127) (-> Kopieren)");
+  EXPECT_EQ(CopyErrorMessage(0x1127), "Fehler - Das Ziel ist die gerade gelesene Datei (-> Kopieren)");
+  EXPECT_EQ(CopyErrorMessage(0x1128), "Fehler - Unbekannter Fehlercode ($00001128) (-> Kopieren)");
 
   BindCatalogues("en", {"AvRestore", UnitsDomain});
   ProgramDir = savedDir;

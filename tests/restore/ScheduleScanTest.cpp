@@ -32,6 +32,7 @@ TEST(ScheduleScan, LatestVersionUpToTheChosenDay) {
   WriteFileAt(root / "BD1/a.txt", "one", May(1));
   WriteFileAt(root / "BD2/a.txt", "three", May(3));
   WriteFileAt(root / "BD3/a.txt", "five", May(5, 23.5));  // late on 5 May
+  WriteFileAt(root / "BD4/a.txt", "six", May(6, 0));      // the first moment of 6 May
   WriteFileAt(root / "BD1/sub/b.txt", "b", May(1));
   WriteFileAt(root / "BD3/sub/b.txt", "b3", May(5));
   WriteFileAt(root / "misc/a.txt", "not a run", May(2));
@@ -42,7 +43,8 @@ TEST(ScheduleScan, LatestVersionUpToTheChosenDay) {
     std::map<std::string, std::string> expected;
   } cases[] = {
       {4, {{"a.txt", "BD2/a.txt"}, {"sub/b.txt", "BD1/sub/b.txt"}}},
-      {5, {{"a.txt", "BD3/a.txt"}, {"sub/b.txt", "BD3/sub/b.txt"}}},  // the whole day counts
+      {5, {{"a.txt", "BD3/a.txt"}, {"sub/b.txt", "BD3/sub/b.txt"}}},  // the whole day counts, not the next
+      {6, {{"a.txt", "BD4/a.txt"}, {"sub/b.txt", "BD3/sub/b.txt"}}},
       {0, {}},
   };
   for (const auto& c : cases) {

@@ -17,7 +17,7 @@ TEST(SecurityCopies, DerivedValuesAndStripping) {
   };
   for (const auto& c : derived) {
     EXPECT_EQ(SecurityCopyMask(c.suffix), c.mask) << c.suffix;
-    EXPECT_EQ(SecurityCopyPrefix(c.suffix), c.prefix) << c.suffix;
+    EXPECT_EQ(StripSuffixPlaceholders(c.suffix), c.prefix) << c.suffix;
   }
 
   struct {
@@ -32,7 +32,7 @@ TEST(SecurityCopies, DerivedValuesAndStripping) {
       {"bak-3.txt", "bak-#", "bak-3.txt"},  // no "." before the prefix
       {"a.old", "old", "a"},
   };
-  for (const auto& c : strip) EXPECT_EQ(StripSecuritySuffix(c.name, c.suffix), c.stripped) << c.name;
+  for (const auto& c : strip) EXPECT_EQ(RemoveCopySuffix(c.name, c.suffix), c.stripped) << c.name;
 
   EXPECT_TRUE(MatchesSecurityMask("report.BAK-1.txt", "*.bak-*"));
   EXPECT_FALSE(MatchesSecurityMask("report.txt", "*.bak-*"));

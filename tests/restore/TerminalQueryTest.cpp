@@ -147,14 +147,19 @@ TEST(TerminalQuery, ReadPasswordFile) {
   struct Case {
     std::string content, password;
   };
+  // An empty first line is refused: an empty password would keep files
+  // encrypted and call them restored.
   const Case cases[] = {{"secret\nsecond line\n", "secret"}, {"secret\r\n", "secret"}, {"no line end", "no line end"},
-                        {"", ""}, {"\n", ""}, {"pass word with blanks \n", "pass word with blanks "}};
+                        {"", ""}, {"\n", ""}, {"\r\nsecret\n", ""}, {"pass word with blanks \n", "pass word with blanks "}};
   for (const auto& c : cases) {
     WriteFileBytes(dir / "pw", c.content);
     TSecretBytes pw;
     std::string error;
-    EXPECT_TRUE(ReadPasswordFile(dir / "pw", pw, error));
+    EXPECT_EQ(ReadPasswordFile(dir / "pw", pw, error), !c.password.empty()) << c.content;
     EXPECT_EQ(pw.Bytes(), c.password);
+    if (c.password.empty()) {
+      EXPECT_NE(error.find("is empty"), std::string::npos) << error;
+    }
   }
   TSecretBytes pw;
   std::string error;

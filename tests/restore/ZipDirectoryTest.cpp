@@ -45,8 +45,6 @@ TEST(ZipDirectory, DamagedDirectoriesGiveTheirCodes) {
   std::vector<TZipFixtureEntry> one = {Entry("a.txt", "abc")};
   TZipFixtureEntry bz = Entry("b.bz2", "x", 0);
   bz.StoredMethod = 12;
-  TZipFixtureOptions comment;
-  comment.Comment = "archive comment";
   std::string good = ZipFixtureBytes(one);
   std::string badCentral = good;
   badCentral[good.find("PK\x01\x02")] = 'X';
@@ -60,7 +58,6 @@ TEST(ZipDirectory, DamagedDirectoriesGiveTheirCodes) {
     std::string bytes;
     uint32_t code;
   } cases[] = {
-      {"comment", ZipFixtureBytes(one, comment), 0x4120},
       {"bzip2", ZipFixtureBytes({Entry("a", "a"), bz}), 0x4122},
       {"central signature", badCentral, 0x4120},
       {"zip64 locator missing", noLocator, 0x4120},
@@ -74,6 +71,27 @@ TEST(ZipDirectory, DamagedDirectoriesGiveTheirCodes) {
     std::string msg;
     EXPECT_EQ(ZipErrorOf([&] { zip.ReadDirectory(); }, &msg), c.code) << c.what;
     EXPECT_EQ(msg, "Error reading from \"" + (dir / "bad.zip") + "\"") << c.what;
+  }
+}
+
+// The end record is found behind a comment (even one holding its signature)
+// or followed by padding, and offsets that leave out a program put in front
+// of the archive are corrected.
+TEST(ZipDirectory, EndRecordFoundBackwards) {
+  ScopedTempDir dir;
+  const std::vector<TZipFixtureEntry> two = {Entry("a.txt", "alpha"), Entry("b.txt", "beta")};
+  TZipFixtureOptions comment;
+  comment.Comment = std::string("made by PK\x05\x06 elsewhere, with more words after it");
+  const std::string plain = ZipFixtureBytes(two);
+  const std::string cases[] = {ZipFixtureBytes(two, comment), plain + std::string(5000, '\0'),
+                               "#!/bin/sh\nexit 0\n" + plain};
+  for (const std::string& bytes : cases) {
+    WriteFileBytes(dir / "x.zip", bytes);
+    TZipRead zip(dir / "x.zip", "", 0, 0);
+    zip.ReadDirectory();
+    ASSERT_EQ(zip.Count(), 2);
+    zip.ExtractToFile(1, dir / "b.txt", false);
+    EXPECT_EQ(ReadFileBytes(dir / "b.txt"), "beta");
   }
 }
 

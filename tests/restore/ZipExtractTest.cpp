@@ -67,14 +67,15 @@ TEST(ZipExtract, DecryptionFailuresLeaveTheOldFile) {
   EXPECT_EQ(ReadFileBytes(dir / "secret.txt"), "old");
   EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"aes.zip", "secret.txt"}));
 
-  // A flipped bit in the data fails the authentication code.
+  // A flipped bit in the data fails the authentication code: with the
+  // password that passed its check, the entry is damaged (no new question).
   std::string bytes = ReadFileBytes(dir / "aes.zip");
   size_t data = 30 + 10 + 11 + 16 + 2 + 3;
   bytes[data] ^= 1;
   WriteFileBytes(dir / "aes.zip", bytes);
   TZipRead damaged(dir / "aes.zip", "right", 0, 0);
   damaged.ReadDirectory();
-  EXPECT_EQ(ZipErrorOf([&] { damaged.ExtractToFile(0, dir / "secret.txt", false); }), 0x410Bu);
+  EXPECT_EQ(ZipErrorOf([&] { damaged.ExtractToFile(0, dir / "secret.txt", false); }), 0x4109u);
   EXPECT_EQ(ReadFileBytes(dir / "secret.txt"), "old");
   EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"aes.zip", "secret.txt"}));
 }

@@ -1,12 +1,12 @@
 #include "common/ui/SharedDialogs.h"
 
 #include "common/ui/DetailInfoDialog.h"
+#include "common/ui/FileChooser.h"
 #include "common/ui/InputStringDialog.h"
 #include "common/ui/SelectFromListDialog.h"
 #include "common/ui/WindowPlacement.h"
 
 #include <QApplication>
-#include <QFileDialog>
 
 namespace {
 // A dialog for one use belongs to the window the user works in.
@@ -36,13 +36,12 @@ bool EditItemList(QPoint Pos, const QString& Title, const QString& Desc, QString
   return true;
 }
 
-bool SelectDirectory(QWidget* Parent, const QString& Title, QString& Dir) {
-  QFileDialog dlg(Parent ? Parent : DialogParent(), Title, Dir);
-  dlg.setFileMode(QFileDialog::Directory);
-  dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
-  Dir = dlg.selectedFiles().constFirst();
-  return true;
+bool SelectDirectory(QWidget* Parent, const QString& Title, QString& Dir, QSize* Size) {
+  TFileRequest request;
+  request.Title = Title;
+  request.Dir = Dir;
+  request.Size = Size;
+  return FileChooser().ChooseFolder(Parent ? Parent : DialogParent(), request, Dir);
 }
 
 void ShowDetailInfo(QPoint Pos, const QString& Title, const QString& Summary, const QStringList& Lines,

@@ -3,6 +3,7 @@
 // use, placed with PlaceWindow at Pos (a negative coordinate centres it on
 // the main window) and freed afterwards.
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +20,9 @@ bool InputString(QPoint Pos, const QString& Title, const QString& Desc, QString&
 bool EditItemList(QPoint Pos, const QString& Title, const QString& Desc, QStringList& Items,
                   const QStringList& Defaults, int* Selected = nullptr);
 
-// Directory selection; true with OK, Dir holds the chosen folder.
-bool SelectDirectory(QWidget* Parent, const QString& Title, QString& Dir);
+// Directory selection; true with OK, Dir holds the chosen folder. Size, when
+// given, is the dialog's size kept by the caller (see TFileRequest).
+bool SelectDirectory(QWidget* Parent, const QString& Title, QString& Dir, QSize* Size = nullptr);
 
 // The error-list dialog (TDetailInfoDialog, caption "Information" unless a
 // title is given): summary, OK, and "Details" toggling the list of lines.

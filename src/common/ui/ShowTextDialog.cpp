@@ -1,5 +1,6 @@
 #include "ShowTextDialog.h"
 
+#include "FileChooser.h"
 #include "FormHelpers.h"
 #include "MemoPrinting.h"
 #include "ShowMessageDlg.h"
@@ -16,7 +17,6 @@
 #include "common/WinError.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -539,14 +539,12 @@ void TShowTextDialog::SelectFont() {
 }
 
 void TShowTextDialog::OpenFile() {
-  QFileDialog dlg(this, FTitle);
-  if (!FTextName.isEmpty()) dlg.setDirectory(QString::fromStdString(ExtractFileDir(FTextName.toStdString())));
-  dlg.setNameFilters(NameFilters(FFilter));
-  dlg.setFileMode(QFileDialog::ExistingFile);
-  dlg.setAcceptMode(QFileDialog::AcceptOpen);
-  dlg.setObjectName("OpenDialog");
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-  const QString name = dlg.selectedFiles().first();
+  TFileRequest request;
+  request.Title = FTitle;
+  if (!FTextName.isEmpty()) request.Dir = QString::fromStdString(ExtractFileDir(FTextName.toStdString()));
+  request.Filters = NameFilters(FFilter);
+  QString name;
+  if (!FileChooser().OpenFile(this, request, name)) return;
   LoadData(name, false);
   setWindowTitle(FTitle + " [" + name + "]");
 }

@@ -192,11 +192,18 @@ void TAvRestoreMain::BuildWindow() {
   connect(FQuery, &TGuiRestoreQuery::CounterChanged, laCount, &QLabel::setText);
   connect(FQuery, &TGuiRestoreQuery::RunningStateChanged, this, [this](bool running) {
     btPause->setEnabled(running);
-    if (!running) {
+    if (running) {
+      FDirPage->btOpen->setEnabled(false);
+      SetPauseButton(FEngine->Paused());
+    } else {
       SetPauseButton(false);
       CheckRunEnded(100);
     }
   });
+
+  // While a scan shows the status window, its Cancel stops it, not Restore.
+  connect(FQuery, &TGuiRestoreQuery::StatusWindowChanged, btRestore,
+          [this](bool shown) { btRestore->setEnabled(!shown); });
 
   connect(btRestore, &QPushButton::clicked, this, &TAvRestoreMain::RestoreClicked);
   connect(btPause, &QPushButton::clicked, this, &TAvRestoreMain::PauseClicked);

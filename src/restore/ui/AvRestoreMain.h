@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -100,6 +101,7 @@ private:
   TMainProgramSettings FMainSettings;
   QString FProgramDate;
   int32_t FDeltaTime = DefaultDeltaTime;
+  QSize FDirDialogSize;  // of the destination's directory dialog, kept in [DirDialog]
   bool FDstIgnore = false;
   std::unique_ptr<TTextFilter> FFilter;
   std::vector<std::string> FPreselect;

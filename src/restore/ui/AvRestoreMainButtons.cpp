@@ -27,7 +27,7 @@ QString T(const char* Text) { return QString::fromStdString(TrRestore(Text)); }
 
 void TAvRestoreMain::SelectTarget() {
   QString dir = cbTarget->currentText().trimmed();
-  if (!SelectDirectory(this, T("Select destination directory"), dir)) return;
+  if (!SelectDirectory(this, T("Select destination directory"), dir, &FDirDialogSize)) return;
   while (dir.size() > 1 && dir.endsWith('/')) dir.chop(1);
   AddToHistory(cbTarget, dir);
   cbTarget->setEditText(dir);
@@ -37,7 +37,8 @@ void TAvRestoreMain::TimeCompareClicked() {
   TTimeCompareDialog dialog(this);
   int delta = FDeltaTime;
   bool dst = FDstIgnore;
-  if (!dialog.Execute(BelowOf(btTimeCompare), delta, dst)) return;
+  // Opens at the button's top-right corner, beside the controls it refers to.
+  if (!dialog.Execute(btTimeCompare->mapToGlobal(QPoint(btTimeCompare->width(), 0)), delta, dst)) return;
   FDeltaTime = delta;
   FDstIgnore = dst;
 }

@@ -70,7 +70,8 @@ void TAvRestoreMain::StartRun(const TRestoreOptions& Options, bool OpenFile, con
   FRunning = true;
   btRestore->setText(T("Stop"));
   btRestore->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
-  FDirPage->btOpen->setEnabled(false);
+  // A restore disables it when its run begins, after the questions.
+  if (OpenFile) FDirPage->btOpen->setEnabled(false);
   laCount->clear();
   FRunPoll->start();
 }

@@ -68,6 +68,7 @@ void TAvRestoreMain::LoadSettings(const std::vector<std::string>& Args) {
     KeepOnScreen(this);
   }
 
+  if (s.DirDialogWidth && s.DirDialogHeight) FDirDialogSize = QSize(*s.DirDialogWidth, *s.DirDialogHeight);
   FillCombo(FDirPage->edFolder, s.SourceHistory, s.Source);
   FillCombo(cbTarget, s.DestinationHistory, WithoutTrailingDelimiter(s.Target));
   FillCombo(FZipPage->ArchiveCombo(), s.ZipArchiveHistory, s.LastZipArchive);
@@ -118,6 +119,10 @@ TRestoreSettings TAvRestoreMain::CurrentSettings() const {
   s.Width = width();
   s.PixelsPerInch = logicalDpiY();
   s.Split = FZipPage->SplitText();
+  if (FDirDialogSize.isValid()) {
+    s.DirDialogWidth = FDirDialogSize.width();
+    s.DirDialogHeight = FDirDialogSize.height();
+  }
   s.Source = FDirPage->Source().toStdString();
   s.Target = cbTarget->currentText().trimmed().toStdString();
   s.Mode = FDirPage->Mode();

@@ -268,6 +268,7 @@ void TGuiRestoreQuery::StatusShow(const std::string& title, const std::string& t
   FStatusStopped.store(false);
   const QString t = DisplayText(title), s = DisplayText(text);
   Post([this, t, s, withStop] {
+    emit StatusWindowChanged(true);
     FStatus.ShowStatus(DefaultMsgPos, t, 10, withStop, s);
     FStatusPoll->start();
   });
@@ -298,6 +299,7 @@ void TGuiRestoreQuery::StatusClose() {
   Post([this] {
     FStatusPoll->stop();
     FStatus.HideStatus();
+    emit StatusWindowChanged(false);
   });
 }
 

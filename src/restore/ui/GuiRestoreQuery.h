@@ -68,6 +68,8 @@ signals:
   void ProgressMovingChanged(bool Moving);
   void CounterChanged(const QString& Text);
   void RunningStateChanged(bool Running);
+  // The status window of a scan was shown or closed.
+  void StatusWindowChanged(bool Shown);
 
 private:
   // Status values set by the driver and not yet shown.

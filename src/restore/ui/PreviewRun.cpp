@@ -120,9 +120,11 @@ void TPreviewRun::Run(const TRestoreOptions& O, TRestoreQuery& Query) {
     complete = ScheduleScan(O, filter, callbacks, list);
     if (complete) preview = SchedulePreview(O, list);
   } else {
+    // Cancelled, it shows the lines collected so far.
     std::vector<TScannedDirectory> dirs;
-    complete = ScanDirectory(O, filter, callbacks, dirs);
-    if (complete) preview = DirectoryPreview(O, dirs);
+    ScanDirectory(O, filter, callbacks, dirs);
+    preview = DirectoryPreview(O, dirs);
+    complete = true;
   }
   Query.StatusClose();
   if (complete) Query.ShowPreview(preview);

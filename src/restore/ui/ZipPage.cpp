@@ -3,6 +3,7 @@
 #include "common/PathUtils.h"
 #include "common/SafeFormat.h"
 #include "common/Size.h"
+#include "common/ui/FileChooser.h"
 #include "common/ui/HistoryCombo.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/StatusWindow.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -55,10 +55,10 @@ int KeyOf(QEvent* Event, bool& Override) {
 }  // namespace
 
 QString ZipCountLine(uint64_t Files, uint64_t Size) {
-  // No size after "No files selected!".
-  if (Files == 0) return Q(TrRestore("No files selected!"));
-  const std::string count = Files == 1 ? TrRestore("1 file selected")
-                                       : SafeFormat(TrRestore("%u files selected"), {static_cast<unsigned long long>(Files)});
+  const unsigned long long n = Files;
+  const std::string count = n == 0   ? TrRestore("No files selected!")
+                            : n == 1 ? TrRestore("1 file selected")
+                                     : SafeFormat(TrRestore("%u files selected"), {n});
   return QString::fromStdString(count) + " (" + ZipSizeText(static_cast<int64_t>(Size)) + ")";
 }
 
@@ -362,24 +362,22 @@ bool TZipPage::TPrivate::Load() {
 
 int TZipPage::TPrivate::SelectArchiveFor(bool PerDirectory) {
   if (Loading) return -1;
-  QFileDialog dlg(q, PerDirectory ? Q(TrRestore("Select zip archive in root folder for restore")) : Q(TrRestore("Select zip archive for restore")));
-  dlg.setOption(QFileDialog::DontUseNativeDialog);
-  dlg.setFileMode(QFileDialog::ExistingFile);
-  dlg.setAcceptMode(QFileDialog::AcceptOpen);
-  dlg.setNameFilters({Q(TrRestore("Zip archives")) + " (*.zip)", Q(TrRestore("all")) + " (*)"});
-  dlg.setDefaultSuffix("zip");
+  TFileRequest request;
+  request.Title = PerDirectory ? Q(TrRestore("Select zip archive in root folder for restore"))
+                               : Q(TrRestore("Select zip archive for restore"));
+  request.Filters = {Q(TrRestore("Zip archives")) + " (*.zip)", Q(TrRestore("all")) + " (*)"};
+  request.DefaultSuffix = "zip";
   const std::string current = cbArchive->currentText().trimmed().toStdString();
-  QString dir;
   if (!current.empty()) {
-    dir = QString::fromStdString(ExtractFileDir(current));
-    dlg.setDirectory(dir);
-    dlg.selectFile(QString::fromStdString(ExtractFileName(current)));
+    request.Dir = QString::fromStdString(ExtractFileDir(current));
+    request.File = QString::fromStdString(ExtractFileName(current));
   } else {
-    dir = !LastSourceDir.isEmpty() ? LastSourceDir : QString::fromStdString(SpecialFolder(TSpecialFolder::Documents));
-    dlg.setDirectory(dir);
+    request.Dir =
+        !LastSourceDir.isEmpty() ? LastSourceDir : QString::fromStdString(SpecialFolder(TSpecialFolder::Documents));
   }
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return -1;
-  AddToHistory(cbArchive, dlg.selectedFiles().first());
+  QString chosen;
+  if (!FileChooser().OpenFile(q, request, chosen)) return -1;
+  AddToHistory(cbArchive, chosen);
   ZipDirMode = PerDirectory;
   SetModeRadio(PerDirectory);
   return Load() ? 1 : 0;

@@ -1,6 +1,7 @@
-#include "MessageAnswer.h"
 #include "common/ProcessValues.h"
 #include "common/ui/FormHelpers.h"
+#include "common/ui/ShowMessageDlg.h"
+#include "support/ui/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,8 @@ TEST(FieldHelp, F11ShowsTheFocusedControlsHelpOnlyInPreparedWindows) {
   f.Name->setFocus();
   int shown = 0;
   {
-    MessageAnswer answer([&](TShowMsgDialog* d) {
+    TModalAnswers answer;
+    answer.ExpectOf<TShowMsgDialog>([&](TShowMsgDialog* d) {
       ++shown;
       EXPECT_EQ(d->findChild<QLabel*>("stInfo")->text(), "Name:");
       EXPECT_TRUE(d->RunTimer());
@@ -115,7 +117,7 @@ TEST(FieldHelp, F11ShowsTheFocusedControlsHelpOnlyInPreparedWindows) {
   other.Window.show();
   other.Name->setFocus();
   f.Bare->setFocus();
-  MessageAnswer none([](TShowMsgDialog* d) { d->reject(); });
+  TModalAnswers none;
   QTest::keyClick(f.Bare, Qt::Key_F11);
   QTest::keyClick(other.Name, Qt::Key_F11);
   EXPECT_FALSE(none.Answered());

@@ -1,8 +1,8 @@
-#include "AnswerModal.h"
 #include "common/ui/MemoPrinting.h"
 #include "common/ui/ShowMemo.h"
 #include "common/ui/ShowTextDialog.h"
 #include "support/TestEnv.h"
+#include "support/ui/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,15 @@ QString Items(int n, const QString& pattern, const QString& separator) {
   return items.join("");
 }
 
+// A family with bold and oblique faces that scripts/setup.sh installs
+// (fonts-dejavu-core): what a fallback for another name offers varies.
+TPrinterSettings DejaVuSettings(int32_t Style = 0) {
+  TPrinterSettings s;
+  s.FontName = "DejaVu Sans Mono";
+  s.FontStyle = Style;
+  return s;
+}
+
 class MemoPrintingTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -78,7 +87,7 @@ TEST_F(MemoPrintingTest, EveryPageStartsWithTheBoldHeader) {
   QStringList lines;
   for (int i = 1; i <= 150; ++i) lines << QString("body line %1").arg(i);
   const QString longName = "/home/user/Documents/Arcavo/Logs/restore/2024/December/very/deep/folder/av.log";
-  const std::string pdf = Print(lines, TPrinterSettings(), longName);
+  const std::string pdf = Print(lines, DejaVuSettings(), longName);
 
   const std::vector<QStringList> pages = PdfPages(pdf);
   ASSERT_GE(pages.size(), 3u);
@@ -100,9 +109,7 @@ TEST_F(MemoPrintingTest, EveryPageStartsWithTheBoldHeader) {
   EXPECT_EQ(names.filter("Bold").size(), 1) << fonts.toStdString();
   EXPECT_EQ(names.filter(QRegularExpression("^\\S+\\s")).size(), 2) << fonts.toStdString();
 
-  TPrinterSettings italic;
-  italic.FontStyle = 2;
-  const QString italicFonts = RunTool("pdffonts", {QString::fromStdString(Print(lines.mid(0, 3), italic))});
+  const QString italicFonts = RunTool("pdffonts", {QString::fromStdString(Print(lines.mid(0, 3), DejaVuSettings(2)))});
   EXPECT_TRUE(italicFonts.contains("Oblique") || italicFonts.contains("Italic")) << italicFonts.toStdString();
 }
 
@@ -188,7 +195,9 @@ TEST_F(MemoPrintingTest, PrintButtonPrintsTheSelectedLinesOrAll) {
   } cases[] = {{true, {"second", "third"}}, {false, {"first", "second", "third", "fourth"}}};
   for (const Case& k : cases) {
     QStringList messages;
-    AnswerModal(k.Yes, &messages);
+    TModalAnswers modal;
+    if (k.Yes) modal.Yes(&messages);
+    else modal.No(&messages);
     viewer->PrintText();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("Print selected lines?"));

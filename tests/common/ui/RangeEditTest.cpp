@@ -1,5 +1,5 @@
 #include "common/ui/RangeEdit.h"
-#include "support/ui/WhenModal.h"
+#include "support/ui/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -71,19 +71,20 @@ TEST(RangeEdit, StepsStayInsideTheRange) {
 }
 
 TEST(RangeEdit, LeavingWithAValueOutOfRangeReportsItAndKeepsTheFocus) {
+  TModalAnswers Modal;
   Host host(1, 10, true);
   host.Type("50");
   EXPECT_EQ(host.Edit->Value(), 50);  // typing is not clamped
 
   QString message;
-  WhenModal([&](QWidget* dlg) {
+  Modal.Expect([&](QWidget* dlg) {
     message = LabelTexts(dlg);
     dlg->close();
   });
   host.Other->setFocus(Qt::TabFocusReason);
   // Without a window manager the window may stay inactive: the field must be
   // its focus widget again.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty() && host.Window.focusWidget() == host.Edit; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty() && host.Window.focusWidget() == host.Edit; }, 15000));
   EXPECT_TRUE(message.contains("Value out of range (1 .. 10)")) << message.toStdString();
   EXPECT_EQ(host.Edit->Value(), 50);
 

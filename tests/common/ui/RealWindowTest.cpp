@@ -1,8 +1,8 @@
 // Message windows on a real display (the common_ui_tests_xvfb test runs
 // these under Xvfb): they appear, are drawn, leave a screenshot and close.
-#include "MessageAnswer.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/ShowMessageDlg.h"
+#include "support/ui/ModalAnswers.h"
 #include "support/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,8 @@ void RequireRealDisplay() {
 // Shows Type, checks it is on screen, saves its picture, then closes it by
 // clicking Button (a key for a window without buttons).
 int ShowOnScreen(TMsgDialogType Type, const char* Button, const QString& Shot) {
-  MessageAnswer answer([&](TShowMsgDialog* d) {
+  TModalAnswers answer;
+  answer.ExpectOf<TShowMsgDialog>([&](TShowMsgDialog* d) {
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
     SaveScreenshot(d, Shot);

@@ -4,7 +4,7 @@
 #include "common/ui/ShowTextDialog.h"
 #include "support/TestEnv.h"
 #include "support/ui/Screenshot.h"
-#include "support/ui/WhenModal.h"
+#include "support/ui/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,7 @@ void ExpectShot(QWidget* w, const QString& name) {
 }  // namespace
 
 TEST(RealWindowViewer, ShowsALogAndCloses) {
+  TModalAnswers Modal;
   if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs a display; run by the _xvfb test";
   ScopedTempDir dir;
   const std::string log = dir / "AvRestore.log";
@@ -59,7 +60,7 @@ TEST(RealWindowViewer, ShowsALogAndCloses) {
   delete viewer;
 
   // Modal: Esc ends it, and the viewer is freed.
-  WhenModal([](QWidget* w) {
+  Modal.Expect([](QWidget* w) {
     ASSERT_EQ(w->objectName(), "ShowTextDialog");
     ExpectShot(w, "viewer-modal");
     QTest::keyClick(w->findChild<QPlainTextEdit*>("Memo"), Qt::Key_Escape);

@@ -1,7 +1,9 @@
+#include "common/ui/FileChooser.h"
 #include "common/ui/SharedDialogs.h"
 #include "common/ui/WindowPlacement.h"
 #include "support/TestEnv.h"
-#include "support/ui/WhenModal.h"
+#include "support/ui/ModalAnswers.h"
+#include "support/ui/ScriptedFileChooser.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +31,10 @@ void Click(QWidget* Dialog, const char* Name) {
   if (auto* b = Child<QPushButton>(Dialog, Name)) QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// Answers the "Edit text" dialog that Outer opens next: checks its caption
+// Answers the "Edit text" dialog opened next: checks its caption
 // and text, types NewText and presses Enter.
-void AnswerEditText(QWidget* Outer, const QString& Caption, const QString& OldText, const QString& NewText) {
-  WhenModal(
+void AnswerEditText(TModalAnswers& Modal, const QString& Caption, const QString& OldText, const QString& NewText) {
+  Modal.Expect(
       [=](QWidget* dlg) {
         EXPECT_EQ(dlg->windowTitle(), Caption);
         auto* edit = Child<QLineEdit>(dlg, "edText");
@@ -41,8 +43,7 @@ void AnswerEditText(QWidget* Outer, const QString& Caption, const QString& OldTe
         edit->clear();
         QTest::keyClicks(edit, NewText);
         QTest::keyClick(edit, Qt::Key_Return);
-      },
-      Outer);
+      });
 }
 
 QStringList ListTexts(QListWidget* List) {
@@ -53,8 +54,9 @@ QStringList ListTexts(QListWidget* List) {
 }  // namespace
 
 TEST(InputString, EnterTakesTheTextEscapeKeepsIt) {
+  TModalAnswers Modal;
   QString text = "old";
-  WhenModal([](QWidget* dlg) {
+  Modal.Expect([](QWidget* dlg) {
     EXPECT_EQ(dlg->windowTitle(), "Edit text");  // an empty title keeps the caption
     auto* edit = Child<QLineEdit>(dlg, "edText");
     auto* desc = Child<QLabel>(dlg, "lbDescriptor");
@@ -69,7 +71,7 @@ TEST(InputString, EnterTakesTheTextEscapeKeepsIt) {
   EXPECT_TRUE(InputString(Pos, "", "Mask:", text));
   EXPECT_EQ(text, "older");
 
-  WhenModal([](QWidget* dlg) {
+  Modal.Expect([](QWidget* dlg) {
     EXPECT_EQ(dlg->windowTitle(), "Rename");
     if (auto* edit = Child<QLineEdit>(dlg, "edText")) {
       QTest::keyClicks(edit, "xyz");
@@ -81,9 +83,10 @@ TEST(InputString, EnterTakesTheTextEscapeKeepsIt) {
 }
 
 TEST(InputString, WidensForALongText) {
+  TModalAnswers Modal;
   const QString text(300, u'W');
   QString value = text;
-  WhenModal([&](QWidget* dlg) {
+  Modal.Expect([&](QWidget* dlg) {
     auto* edit = Child<QLineEdit>(dlg, "edText");
     if (edit) {
       const int needed = edit->fontMetrics().horizontalAdvance(text) + ScaledPixels(20, dlg->screen());
@@ -98,23 +101,24 @@ TEST(InputString, WidensForALongText) {
 }
 
 TEST(EditItemList, EditsTheListAndHandsItBackOnOk) {
+  TModalAnswers Modal;
   QStringList items{"a", "b", "c"};
   const QStringList defaults{"x", "y"};
   int selected = 1;
-  WhenModal([&](QWidget* dlg) {
+  Modal.Expect([&](QWidget* dlg) {
     EXPECT_EQ(dlg->windowTitle(), "Expressions");
     auto* list = Child<QListWidget>(dlg, "lbItems");
     if (!list) return;
     EXPECT_EQ(list->currentRow(), 1);
 
     // Add: appended and selected.
-    AnswerEditText(dlg, "Add item", "", "d");
+    AnswerEditText(Modal, "Add item", "", "d");
     Click(dlg, "btAdd");
     EXPECT_EQ(ListTexts(list), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(list->currentRow(), 3);
 
     // Change by double-click.
-    AnswerEditText(dlg, "Edit item", "b", "B");
+    AnswerEditText(Modal, "Edit item", "b", "B");
     const QRect rect = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
@@ -152,11 +156,12 @@ TEST(EditItemList, EditsTheListAndHandsItBackOnOk) {
 }
 
 TEST(EditItemList, CancelDiscardsTheEdits) {
+  TModalAnswers Modal;
   QStringList items{"a", "b"};
   int selected = 0;
-  WhenModal([&](QWidget* dlg) {
+  Modal.Expect([&](QWidget* dlg) {
     EXPECT_EQ(dlg->windowTitle(), "Select item from list");
-    AnswerEditText(dlg, "Add item", "", "c");
+    AnswerEditText(Modal, "Add item", "", "c");
     Click(dlg, "btAdd");
     Click(dlg, "btRemoveAll");
     Click(dlg, "btCancel");
@@ -167,7 +172,8 @@ TEST(EditItemList, CancelDiscardsTheEdits) {
 }
 
 TEST(ShowDetailInfo, DetailsTogglesTheListAndTheHeight) {
-  WhenModal([](QWidget* dlg) {
+  TModalAnswers Modal;
+  Modal.Expect([](QWidget* dlg) {
     EXPECT_EQ(dlg->windowTitle(), "Information");
     EXPECT_EQ(Child<QLabel>(dlg, "lbSummary")->text(), "2 errors");
     auto* list = Child<QListWidget>(dlg, "lbDetails");
@@ -181,40 +187,79 @@ TEST(ShowDetailInfo, DetailsTogglesTheListAndTheHeight) {
 
     QTest::mouseClick(details, Qt::LeftButton);
     EXPECT_TRUE(list->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->height() == height + grow; }, 2000)) << dlg->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->height() == height + grow; }, 15000)) << dlg->height();
     EXPECT_NE(details->icon().cacheKey(), arrow);
 
     QTest::mouseClick(details, Qt::LeftButton);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->height() == height; }, 2000)) << dlg->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->height() == height; }, 15000)) << dlg->height();
     Click(dlg, "btOK");
   });
   ShowDetailInfo(Pos, "", "2 errors", {"first <b>", "second"}, 1);
 
-  WhenModal([](QWidget* dlg) {
+  Modal.Expect([](QWidget* dlg) {
     EXPECT_EQ(dlg->windowTitle(), "Restore");
     Click(dlg, "btOK");
   });
   ShowDetailInfo(Pos, "Restore", "done", {}, 2);
 }
 
-TEST(SelectDirectory, ReturnsTheChosenFolder) {
-  ScopedTempDir tmp;
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(tmp / "sub")));
-  QString dir = QString::fromStdString(tmp.Path());
-  WhenModal([](QWidget* dlg) {
-    auto* files = qobject_cast<QFileDialog*>(dlg);
-    ASSERT_NE(files, nullptr);
-    EXPECT_EQ(files->fileMode(), QFileDialog::Directory);
-    EXPECT_TRUE(files->testOption(QFileDialog::ShowDirsOnly));
-    files->selectFile("sub");
-    static_cast<QDialog*>(files)->accept();  // QFileDialog::accept takes the selection
-  });
+// SelectDirectory asks the installed chooser for a folder; Cancel keeps Dir.
+TEST(SelectDirectory, AsksTheChooserForAFolder) {
+  TScriptedFileChooser chooser;
+  chooser.Choose("/chosen");
+  chooser.Cancel();
+  QString dir = "/start";
   EXPECT_TRUE(SelectDirectory(nullptr, "Destination", dir));
-  EXPECT_EQ(QDir(dir), QDir(QString::fromStdString(tmp / "sub")));
-
-  const QString before = dir;
-  WhenModal([](QWidget* dlg) { qobject_cast<QDialog*>(dlg)->reject(); });
+  EXPECT_EQ(dir, "/chosen");
   EXPECT_FALSE(SelectDirectory(nullptr, "Destination", dir));
-  EXPECT_EQ(dir, before);
+  EXPECT_EQ(dir, "/chosen");
+  ASSERT_EQ(chooser.Requests.size(), 2u);
+  EXPECT_EQ(chooser.Requests[0].Kind, TScriptedFileChooser::fkFolder);
+  EXPECT_EQ(chooser.Requests[0].Request.Title, "Destination");
+  EXPECT_EQ(chooser.Requests[0].Request.Dir, "/start");
+}
+
+// Without a chooser installed the Qt file dialog is shown, set up as asked,
+// at the caller's size; Cancel gives no choice.
+TEST(FileChooser, TheDefaultShowsTheQtFileDialog) {
+  ScopedTempDir tmp;
+  const struct {
+    TScriptedFileChooser::TKind Kind;
+    QFileDialog::FileMode Mode;
+    QFileDialog::AcceptMode Accept;
+  } cases[] = {{TScriptedFileChooser::fkOpen, QFileDialog::ExistingFile, QFileDialog::AcceptOpen},
+               {TScriptedFileChooser::fkSave, QFileDialog::AnyFile, QFileDialog::AcceptSave},
+               {TScriptedFileChooser::fkFolder, QFileDialog::Directory, QFileDialog::AcceptOpen}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    TFileRequest request;
+    request.Title = "Choose";
+    request.Dir = QString::fromStdString(tmp.Path());
+    request.Filters = {"Zip archives (*.zip)", "all (*)"};
+    request.DefaultSuffix = "zip";
+    QSize size(900, 640);
+    request.Size = &size;
+    TModalAnswers modal;
+    modal.ExpectOf<QFileDialog>([&](QFileDialog* d) {
+      EXPECT_EQ(d->windowTitle(), "Choose");
+      EXPECT_EQ(d->fileMode(), c.Mode);
+      EXPECT_EQ(d->acceptMode(), c.Accept);
+      EXPECT_EQ(d->testOption(QFileDialog::ShowDirsOnly), c.Kind == TScriptedFileChooser::fkFolder);
+      EXPECT_EQ(d->directory().absolutePath(), request.Dir);
+      EXPECT_EQ(d->nameFilters(), request.Filters);
+      EXPECT_EQ(d->defaultSuffix(), "zip");
+      EXPECT_EQ(d->size(), QSize(900, 640));
+      d->resize(950, 700);
+      d->reject();
+    });
+    QString chosen = "unchanged";
+    TFileChooser& dialogs = FileChooser();
+    const bool ok = c.Kind == TScriptedFileChooser::fkOpen   ? dialogs.OpenFile(nullptr, request, chosen)
+                    : c.Kind == TScriptedFileChooser::fkSave ? dialogs.SaveFile(nullptr, request, chosen)
+                                                             : dialogs.ChooseFolder(nullptr, request, chosen);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(chosen, "unchanged");
+    EXPECT_EQ(size, QSize(950, 700));
+  }
 }

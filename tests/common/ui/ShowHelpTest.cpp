@@ -1,8 +1,9 @@
-#include "MessageAnswer.h"
 #include "common/HelpFile.h"
 #include "common/ProcessValues.h"
 #include "common/ui/ShowHelp.h"
+#include "common/ui/ShowMessageDlg.h"
 #include "support/TestEnv.h"
+#include "support/ui/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,12 @@ protected:
   // The error text shown, empty when no message appeared.
   QString ShowAndCatchError(const std::string& topic) {
     QString error;
-    MessageAnswer answer([&](TShowMsgDialog* d) {
+    TModalAnswers answer;
+    answer.Otherwise = [&](QWidget* d) {
       EXPECT_EQ(d->windowTitle(), "Error");
       error = d->findChild<QLabel*>("stInfo")->text();
-      d->reject();
-    });
+      CloseWindow(d);
+    };
     ShowHelp(topic);
     return error;
   }

@@ -1,6 +1,6 @@
-#include "MessageAnswer.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/WindowPlacement.h"
+#include "support/ui/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,8 @@ const std::vector<TypeCase> TypeCases = {
 };
 
 int RunType(const TypeCase& c, const std::function<void(TShowMsgDialog*)>& action) {
-  MessageAnswer answer(action);
+  TModalAnswers answer;
+  answer.ExpectOf<TShowMsgDialog>(action);
   const int result = ShowMessageWindow(DefaultMsgPos, "Something happened.", 0, dmActiveForm, c.Default, c.Type);
   EXPECT_TRUE(answer.Answered());
   return result;
@@ -150,7 +151,8 @@ TEST(MessageWindow, OperationsPassTheirTypeAndMapTheResult) {
   };
   for (const OpCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    MessageAnswer answer([&](TShowMsgDialog* d) {
+    TModalAnswers answer;
+    answer.ExpectOf<TShowMsgDialog>([&](TShowMsgDialog* d) {
       EXPECT_EQ(d->windowTitle().toStdString(), c.Caption);
       c.Answer(d);
     });
@@ -170,7 +172,8 @@ TEST(MessageWindow, EmptyTextShowsNothing) {
 }
 
 TEST(MessageWindow, PositionedMessageAppearsAtItsPoint) {
-  MessageAnswer answer([](TShowMsgDialog* d) {
+  TModalAnswers answer;
+  answer.ExpectOf<TShowMsgDialog>([](TShowMsgDialog* d) {
     EXPECT_EQ(d->frameGeometry().topLeft(), QPoint(40, 30));
     d->reject();
   });
@@ -179,7 +182,8 @@ TEST(MessageWindow, PositionedMessageAppearsAtItsPoint) {
 
 TEST(MessageWindow, DelayedErrorClosesItselfAsInformation) {
   // Any key closes it early with Cancel.
-  MessageAnswer byKey([](TShowMsgDialog* d) {
+  TModalAnswers byKey;
+  byKey.ExpectOf<TShowMsgDialog>([](TShowMsgDialog* d) {
     EXPECT_TRUE(d->RunTimer());
     EXPECT_EQ(d->windowTitle(), "Information");
     EXPECT_EQ(d->TimerInterval(), 5000);
@@ -191,14 +195,16 @@ TEST(MessageWindow, DelayedErrorClosesItselfAsInformation) {
   EXPECT_TRUE(byKey.Answered());
 
   // The timer closes it with Cancel (run early rather than waited for).
-  MessageAnswer byTimer([](TShowMsgDialog* d) { d->findChild<QTimer*>("Timer")->start(1); });
+  TModalAnswers byTimer;
+  byTimer.ExpectOf<TShowMsgDialog>([](TShowMsgDialog* d) { d->findChild<QTimer*>("Timer")->start(1); });
   EXPECT_EQ(ShowInfoText("Done", 5), mrCancel);
   EXPECT_TRUE(byTimer.Answered());
 }
 
 TEST(MessageWindow, FieldHelpHasNoButtonsNoIconAndATimeByLength) {
   const QString text(100, u'h');
-  MessageAnswer answer([](TShowMsgDialog* d) {
+  TModalAnswers answer;
+  answer.ExpectOf<TShowMsgDialog>([](TShowMsgDialog* d) {
     EXPECT_TRUE(d->RunTimer());
     EXPECT_EQ(d->windowTitle(), "Information");
     EXPECT_EQ(d->TimerInterval(), 14000);

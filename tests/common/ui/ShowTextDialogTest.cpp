@@ -1,4 +1,3 @@
-#include "AnswerModal.h"
 #include "common/CodePages.h"
 #include "common/FileUtils.h"
 #include "common/IniFileUtils.h"
@@ -6,11 +5,12 @@
 #include "common/ui/ShowTextDialog.h"
 #include "common/ui/TextFindDialog.h"
 #include "support/TestEnv.h"
+#include "support/ui/ModalAnswers.h"
+#include "support/ui/ScriptedFileChooser.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,6 +58,7 @@ protected:
   static QString Selected() { return Memo()->textCursor().selectedText(); }
 
   ScopedTempDir Dir;
+  TModalAnswers Modal;
 };
 
 // 200 lines "line 1" ... "line 200", each ended by CR LF.
@@ -163,7 +164,7 @@ TEST_F(ShowTextDialogTest, FailingCodePageFallsBackToAnsiAndStays) {
   EXPECT_EQ(Memo()->toPlainText(), QString::fromUtf8("Müller Ç\n"));
 
   QStringList messages;
-  AnswerModal(false, &messages);
+  Modal.No(&messages);
   choose(1252);  // 0x81 is undefined in Windows-1252
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("Invalid code page - Windows default is used!")) << messages[0].toStdString();
@@ -220,7 +221,7 @@ TEST_F(ShowTextDialogTest, NextErrorThenF3ContinuesAndShiftF3GoesBack) {
   EXPECT_EQ(CaretLine(), 8);
 
   QStringList messages;
-  AnswerModal(false, &messages);
+  Modal.No(&messages);
   QTest::keyClick(Memo(), Qt::Key_F3);  // no further error below
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("\"  *** \" not found!")) << messages[0].toStdString();
@@ -270,13 +271,13 @@ TEST_F(ShowTextDialogTest, SearchDialogOptions) {
 TEST_F(ShowTextDialogTest, DeletingTheFileKeepsANonModalViewerOpen) {
   const std::string log = Write("delete.log", SectionLog);
   Show(log);
-  AnswerModal(false);
+  Modal.No();
   QTest::mouseClick(Button("DeleteBtn"), Qt::LeftButton);
   EXPECT_TRUE(FileExists(log));
   EXPECT_TRUE(Viewer()->isVisible());
 
   QStringList messages;
-  AnswerModal(true, &messages);
+  Modal.Yes(&messages);
   QTest::mouseClick(Button("DeleteBtn"), Qt::LeftButton);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QString::fromStdString("Delete file \"" + log + "\"?")));
@@ -288,11 +289,11 @@ TEST_F(ShowTextDialogTest, DeletingTheFileKeepsANonModalViewerOpen) {
 TEST_F(ShowTextDialogTest, DeletingTheFileClosesAndFreesAModalViewer) {
   const std::string log = Write("modal.log", SectionLog);
   bool sawText = false;
-  WhenModal([&](QWidget* w) {
+  Modal.Expect([&](QWidget* w) {
     auto* viewer = qobject_cast<TShowTextDialog*>(w);
     ASSERT_NE(viewer, nullptr);
     sawText = viewer->findChild<QPlainTextEdit*>("Memo")->toPlainText().startsWith("AvRestore");
-    AnswerModal(true, nullptr, viewer);
+    Modal.Yes();
     viewer->findChild<QToolButton*>("DeleteBtn")->click();
   });
   Show(log, 0, stModal, 253);
@@ -310,11 +311,11 @@ TEST_F(ShowTextDialogTest, DeletingSelectedTextRewritesTheFile) {
     Memo()->setTextCursor(c);
   };
   selectLine(1);  // "two" and its line break
-  AnswerModal(false);
+  Modal.No();
   QTest::mouseClick(Button("DeleteBtn"), Qt::LeftButton);
   EXPECT_EQ(ReadFileBytes(log), "one\r\ntwo\r\nthree\r\nfour\r\n");
   QStringList messages;
-  AnswerModal(true, &messages);
+  Modal.Yes(&messages);
   QTest::mouseClick(Button("DeleteBtn"), Qt::LeftButton);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("Delete selected text?"));
@@ -324,7 +325,7 @@ TEST_F(ShowTextDialogTest, DeletingSelectedTextRewritesTheFile) {
 
   // The Del key writes without a mark.
   selectLine(1);
-  AnswerModal(true);
+  Modal.Yes();
   QTest::keyClick(Memo(), Qt::Key_Delete);
   EXPECT_EQ(ReadFileBytes(log), "one\r\nfour\r\n");
   EXPECT_TRUE(FileExists(log));
@@ -349,7 +350,7 @@ TEST_F(ShowTextDialogTest, VisibleViewerOnlyLoadsTheNewFile) {
   // Hidden: the missing file is reported and the viewer stays hidden.
   Viewer()->hide();
   QStringList messages;
-  AnswerModal(false, &messages);
+  Modal.No(&messages);
   Show(Dir / "missing.log");
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QString::fromStdString("File: \"" + Dir / "missing.log" + "\" not found!")));
@@ -446,16 +447,15 @@ TEST_F(ShowTextDialogTest, OpenReloadAndUnreadableFiles) {
   const std::string first = Write("first.log", "first\r\n");
   const std::string other = Write("other.log", "other file\r\n");
   Show(first);
-  WhenModal([&](QWidget* w) {
-    auto* dlg = qobject_cast<QFileDialog*>(w);
-    ASSERT_NE(dlg, nullptr);
-    EXPECT_EQ(dlg->windowTitle(), "Restore log");
-    EXPECT_EQ(dlg->directory().absolutePath(), QString::fromStdString(Dir.Path()));
-    EXPECT_EQ(dlg->nameFilters(), (QStringList{"Log files (*.log)", "all (*)"}));
-    dlg->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(other));
-    static_cast<QDialog*>(dlg)->accept();
-  });
+  TScriptedFileChooser chooser;
+  chooser.Choose(other);
   QTest::mouseClick(Button("OpenBtn"), Qt::LeftButton);
+  ASSERT_EQ(chooser.Requests.size(), 1u);
+  const TFileRequest& asked = chooser.Requests[0].Request;
+  EXPECT_EQ(chooser.Requests[0].Kind, TScriptedFileChooser::fkOpen);
+  EXPECT_EQ(asked.Title, "Restore log");
+  EXPECT_EQ(asked.Dir, QString::fromStdString(Dir.Path()));
+  EXPECT_EQ(asked.Filters, (QStringList{"Log files (*.log)", "all (*)"}));
   EXPECT_EQ(Memo()->toPlainText(), "other file\n");
   EXPECT_EQ(Viewer()->windowTitle(), QString::fromStdString("Restore log [" + other + "]"));
   EXPECT_EQ(Viewer()->TextName(), QString::fromStdString(other));
@@ -473,7 +473,7 @@ TEST_F(ShowTextDialogTest, OpenReloadAndUnreadableFiles) {
   ASSERT_EQ(unlink(other.c_str()), 0);
   ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
   QStringList messages;
-  AnswerModal(false, &messages);
+  Modal.No(&messages);
   QTest::mouseClick(Button("UpdateBtn"), Qt::LeftButton);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QString::fromStdString("Error loading file: \"" + other + "\"")));

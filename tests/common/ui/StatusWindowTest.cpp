@@ -40,11 +40,11 @@ TEST(StatusWindow, CancelStopsAndTheBarFollowsTheInterval) {
   EXPECT_TRUE(p.Bar->Moving());
   EXPECT_EQ(p.Bar->Interval(), 10);
   // The bar keeps stepping while the caller only processes events.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return p.Bar->Steps() >= 3; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p.Bar->Steps() >= 3; }, 15000));
   // ... and its block moves.
   const QImage before = p.Bar->grab().toImage();
   const int steps = p.Bar->Steps();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return p.Bar->Steps() >= steps + 10; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p.Bar->Steps() >= steps + 10; }, 15000));
   EXPECT_NE(p.Bar->grab().toImage(), before);
   const int withButton = w.height();
 

@@ -10,9 +10,9 @@
 #include "restore/ui/FilePreviewDialog.h"
 #include "restore/ui/ZipPage.h"
 #include "support/ZipFixture.h"
+#include "support/ui/ScriptedFileChooser.h"
 
 #include <QAbstractItemView>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QUrl>
 
@@ -236,9 +236,8 @@ TEST_F(MainWindowFixture, ZipPageRestoresTheCheckedEntries) {
   TRestoreSettings s;
   s.ZipDir = true;
   s.LastZipArchive = src + "/*.zip";
-  s.Target = dst;
+  s.Target = dst;  // missing: the zip page creates it without asking
   SaveRestoreSettings(ini, s);
-  ::mkdir(dst.c_str(), 0755);
   Open();
   Click("btZipMode");
   ASSERT_TRUE(w->ZipPage().Loaded());
@@ -278,4 +277,49 @@ TEST_F(MainWindowFixture, ZipPageRestoresTheCheckedEntries) {
   tree->setFocus();
   QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(zipCount->text(), "4 files selected (22 B)");
+}
+
+// "Select where to restore files": the chosen folder becomes the
+// destination; the directory dialog keeps its size in [DirDialog].
+TEST_F(MainWindowFixture, DestinationDialogSetsTheTargetAndKeepsItsSize) {
+  TRestoreSettings s;
+  s.Target = dst;
+  s.DirDialogWidth = 500;
+  s.DirDialogHeight = 400;
+  SaveRestoreSettings(ini, s);
+  Open();
+  {
+    TScriptedFileChooser chooser;
+    chooser.Choose(root / "elsewhere/");
+    chooser.ResizeTo = QSize(640, 480);
+    Click("btTarget");
+    ASSERT_EQ(chooser.Requests.size(), 1u);
+    const TFileRequest& asked = chooser.Requests[0].Request;
+    EXPECT_EQ(chooser.Requests[0].Kind, TScriptedFileChooser::fkFolder);
+    EXPECT_EQ(asked.Title, "Select destination directory");
+    EXPECT_EQ(asked.Dir.toStdString(), dst);
+    EXPECT_EQ(chooser.Requests[0].SizeShown, QSize(500, 400));
+  }
+  EXPECT_EQ(Find<QComboBox>("cbTarget")->currentText().toStdString(), root / "elsewhere");
+  w->close();
+  const TRestoreSettings saved = LoadRestoreSettings(ini);
+  EXPECT_EQ(saved.Target, root / "elsewhere");
+  EXPECT_EQ(saved.DirDialogWidth, 640);
+  EXPECT_EQ(saved.DirDialogHeight, 480);
+}
+
+// The time-comparison dialog opens at its button's top-right corner.
+TEST_F(MainWindowFixture, TimeComparisonDialogOpensAtTheButtonsTopRight) {
+  Open();
+  // Far enough left that the dialog fits on the screen beside the corner.
+  w->move(w->x() - 600, w->y());
+  QPushButton* button = Find<QPushButton>("btTimeCompare");
+  const QPoint corner = button->mapToGlobal(QPoint(button->width(), 0));
+  TModalAnswers answers;
+  answers.Expect([&](QWidget* d) {
+    EXPECT_EQ(d->pos(), corner);
+    CloseWindow(d);
+  });
+  Click("btTimeCompare");
+  EXPECT_EQ(answers.Answered(), 1);
 }

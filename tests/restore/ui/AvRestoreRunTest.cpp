@@ -6,6 +6,7 @@
 
 #include <QDateEdit>
 #include <QProgressBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -57,9 +58,22 @@ TEST_F(MainWindowFixture, WholeDirectoryOnlyOlderRestoresAndLogs) {
   Click("rbOnlyOlder");
   Find<QCheckBox>("cbUnpackGz")->setChecked(true);
   Find<QCheckBox>("cbEmptyDirs")->setChecked(true);
+  // The running state (pause offered, "Open selected file" not) begins
+  // after the destination question and lasts until the summary is closed.
+  QPushButton* pause = Find<QPushButton>("btPause");
+  QPushButton* open = Find<QPushButton>("btOpen");
+  ASSERT_TRUE(open->isEnabled());
   TModalAnswers answers;
-  answers.Yes();  // destination not empty
-  answers.Ok();   // summary
+  answers.Expect([&](QWidget* d) {  // destination not empty
+    EXPECT_FALSE(pause->isEnabled());
+    EXPECT_TRUE(open->isEnabled());
+    ClickOrDone(d, {"Yes"}, 6);
+  });
+  answers.Expect([&](QWidget* d) {  // summary
+    EXPECT_TRUE(pause->isEnabled());
+    EXPECT_FALSE(open->isEnabled());
+    ClickOrDone(d, {"OK"}, 1);
+  });
   Click("btRestore");
   EXPECT_EQ(Find<QPushButton>("btRestore")->text(), "Stop");
   ASSERT_TRUE(WaitIdle());
@@ -112,14 +126,13 @@ struct BigRestoreFixture : MainWindowFixture {
     for (int i = 0; i < BigCount; ++i) n += PathExists(dst + "/" + BigName(i));
     return n;
   }
-  // "Destination directory not empty": Yes, optionally pausing first.
+  // "Destination directory not empty": Yes. The window offers no pause
+  // before the run begins; PauseFirst holds the run before its first file
+  // through the engine, which the pause button then shows.
   void AnswerNotEmpty(TModalAnswers& Answers, bool PauseFirst) {
     Answers.Expect([this, PauseFirst](QWidget* d) {
-      if (PauseFirst) {
-        QPushButton* pause = w->findChild<QPushButton*>("btPause");
-        EXPECT_TRUE(pause->isEnabled());
-        pause->click();
-      }
+      EXPECT_FALSE(w->findChild<QPushButton*>("btPause")->isEnabled());
+      if (PauseFirst) w->Engine().SetPaused(true);
       ClickOrDone(d, {"Yes"}, 6);
     });
   }
@@ -135,7 +148,7 @@ TEST_F(BigRestoreFixture, PauseHoldsTheRunAndTheWindowStaysResponsive) {
   answers.Ok();  // summary
   Click("btRestore");
   QPushButton* pause = Find<QPushButton>("btPause");
-  ASSERT_TRUE(WaitFor([&] { return answers.Pending() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return answers.Pending() == 1 && pause->isEnabled(); }));
   EXPECT_EQ(pause->toolTip(), "Continue");
 
   // While the driver is held, the window handles timers and clicks.
@@ -143,14 +156,13 @@ TEST_F(BigRestoreFixture, PauseHoldsTheRunAndTheWindowStaysResponsive) {
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
   ticker.start(10);
-  QTest::qWait(150);
+  EXPECT_TRUE(WaitFor([&] { return ticks >= 10; }));
   const int held = Restored();
   QCheckBox* archiveBit = Find<QCheckBox>("cbArchiveBit");
   QTest::mouseClick(archiveBit, Qt::LeftButton, {}, QPoint(8, archiveBit->height() / 2));
   EXPECT_TRUE(archiveBit->isChecked());
   QTest::qWait(250);
   ticker.stop();
-  EXPECT_GE(ticks, 10);
   EXPECT_TRUE(w->Running());
   EXPECT_EQ(Restored(), held);
   EXPECT_LT(held, BigCount);
@@ -244,7 +256,8 @@ TEST_F(MainWindowFixture, EncryptedFilesAskForThePasswordOnceItIsRight) {
   EXPECT_EQ(Find<QLabel>("laCount")->text(), "2 of 2 files restored");
 }
 
-TEST_F(MainWindowFixture, SkipInAWholeDirectoryRestoreNeitherRestoresNorCounts) {
+// A skipped file is not restored: the final message counts it as an error.
+TEST_F(MainWindowFixture, SkipInAWholeDirectoryRestoreCountsAsAnError) {
   WriteEncFile(src + "/x.enc", "secret", "encrypted");
   WriteFileBytes(src + "/plain.txt", "plain");
   Open();
@@ -262,7 +275,7 @@ TEST_F(MainWindowFixture, SkipInAWholeDirectoryRestoreNeitherRestoresNorCounts) 
   Click("btRestore");
   ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(answers.Seen.size(), 3) << answers.Seen.join("|").toStdString();
-  EXPECT_TRUE(answers.Seen[2].contains("1 of 2 files restored"));
+  EXPECT_TRUE(answers.Seen[2].contains("1 files copied - 1 errors")) << answers.Seen[2].toStdString();
   EXPECT_FALSE(PathExists(dst + "/x"));
   EXPECT_EQ(ReadFileBytes(dst + "/plain.txt"), "plain");
 }
@@ -364,12 +377,29 @@ TEST_F(MainWindowFixture, ScheduleRestoreTakesTheDateAndTheMaskFromThePage) {
   Click("rbSchedule");
   Find<QDateEdit>("dtpRest")->setDate(QDate(2024, 5, 2));
   Find<QLineEdit>("edDirFilter")->setText("BD*");
+  // While the scan shows the status window, whose Cancel stops it, Restore
+  // is disabled; for the questions and the run it offers "Stop" again.
+  struct TRestoreWhenShown : QObject {
+    QPushButton* Restore = nullptr;
+    std::vector<bool> Enabled;
+    bool eventFilter(QObject*, QEvent* Event) override {
+      if (Event->type() == QEvent::Show) Enabled.push_back(Restore->isEnabled());
+      return false;
+    }
+  } scan;
+  scan.Restore = Find<QPushButton>("btRestore");
+  Find<QWidget>("StatusWindow")->installEventFilter(&scan);
   TModalAnswers answers;
-  answers.Yes();  // create the destination
+  answers.Expect([&](QWidget* d) {  // create the destination
+    EXPECT_TRUE(scan.Restore->isEnabled());
+    EXPECT_EQ(scan.Restore->text(), "Stop");
+    ClickOrDone(d, {"Yes"}, 6);
+  });
   answers.Yes();  // start
   answers.Ok();
   Click("btRestore");
   ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(scan.Enabled, std::vector<bool>{false});
   ASSERT_EQ(answers.Seen.size(), 3) << answers.Seen.join("|").toStdString();
   EXPECT_TRUE(answers.Seen[1].contains("1 file found - start restore?")) << answers.Seen[1].toStdString();
   EXPECT_TRUE(answers.Seen[2].contains("1 of 1 files restored")) << answers.Seen[2].toStdString();

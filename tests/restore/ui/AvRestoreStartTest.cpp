@@ -163,8 +163,10 @@ TEST_F(MainWindowFixture, ClosingDuringARestoreStopsItFirstAndStillSavesTheSetti
   ChooseTarget(dst);
   Click("rbWholeDir");
   TModalAnswers answers;
+  // Held before its first file (the window offers pause only once the run
+  // has begun, so the engine is paused directly).
   answers.Expect([this](QWidget* d) {
-    w->findChild<QPushButton*>("btPause")->click();
+    w->Engine().SetPaused(true);
     ClickOrDone(d, {"Yes"}, 6);
   });
   Click("btRestore");

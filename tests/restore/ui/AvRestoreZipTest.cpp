@@ -6,9 +6,8 @@
 #include "restore/DayNumbers.h"
 #include "restore/ui/ZipPage.h"
 #include "support/ZipFixture.h"
+#include "support/ui/ScriptedFileChooser.h"
 
-#include <QFileDialog>
-#include <QMetaObject>
 
 namespace {
 TZipFixtureEntry DatedEntry(const std::string& Name, const std::string& Data, int DayOfMay) {
@@ -17,15 +16,6 @@ TZipFixtureEntry DatedEntry(const std::string& Name, const std::string& Data, in
   e.Data = Data;
   e.DosTime = DateTimeToDosTime(DayNumberFromDate(2024, 5, DayOfMay) + 0.5);
   return e;
-}
-
-TModalAnswers::THandler ChooseFile(const std::string& Path) {
-  return [Path](QWidget* d) {
-    auto* fd = qobject_cast<QFileDialog*>(d);
-    ASSERT_NE(fd, nullptr);
-    fd->selectFile(QString::fromStdString(Path));
-    QMetaObject::invokeMethod(fd, "accept");
-  };
 }
 
 QModelIndex FindNode(const QAbstractItemModel* m, const QString& Text, const QModelIndex& Parent = QModelIndex()) {
@@ -51,13 +41,16 @@ TEST_F(MainWindowFixture, ZipPagePerDirectoryBackupRestoresCheckedEntries) {
   Open();
   ChooseTarget(dst);
   TModalAnswers answers;
-  // The zip page opens the archive dialog while nothing is loaded.
-  answers.Expect([](QWidget* d) { qobject_cast<QDialog*>(d)->reject(); });
+  TScriptedFileChooser chooser;
+  // The zip page asks for an archive while nothing is loaded.
+  chooser.Cancel();
   Click("btZipMode");
   ASSERT_TRUE(w->ZipPageShown());
   EXPECT_EQ(w->windowTitle().left(30), "Restore files from zip archive");
-  answers.Expect(ChooseFile(src + "/1.zip"));
+  chooser.Choose(src + "/1.zip");
   Click("rbZipPerDir");
+  ASSERT_EQ(chooser.Requests.size(), 2u);
+  EXPECT_EQ(chooser.Requests[1].Request.Title, "Select zip archive in root folder for restore");
   ASSERT_TRUE(w->ZipPage().Loaded());
   EXPECT_EQ(w->ZipPage().Mode(), rmZipPerDirectory);
 
@@ -84,14 +77,14 @@ TEST_F(MainWindowFixture, ZipPagePerDirectoryBackupRestoresCheckedEntries) {
   tree->setFocus();
   answers.Ok();
   QTest::keyClick(tree, Qt::Key_F11);
-  ASSERT_EQ(answers.Seen.size(), 3) << answers.Seen.join("|").toStdString();
-  EXPECT_EQ(answers.Seen[2], "Subdirectory: deeper (1+0) - No files selected!");
+  ASSERT_EQ(answers.Seen.size(), 1) << answers.Seen.join("|").toStdString();
+  EXPECT_EQ(answers.Seen[0], "Subdirectory: deeper (1+0) - No files selected!");
 
   answers.Ok();  // "3 files copied"
   Click("btRestore");
   ASSERT_TRUE(WaitIdle());
-  ASSERT_EQ(answers.Seen.size(), 4) << answers.Seen.join("|").toStdString();
-  EXPECT_TRUE(answers.Seen[3].contains("3 files copied")) << answers.Seen[3].toStdString();
+  ASSERT_EQ(answers.Seen.size(), 2) << answers.Seen.join("|").toStdString();
+  EXPECT_TRUE(answers.Seen[1].contains("3 files copied")) << answers.Seen[1].toStdString();
   EXPECT_EQ(ReadFileBytes(dst + "/x.txt"), "x of 3 May");
   EXPECT_EQ(ReadFileBytes(dst + "/y.txt"), "y");
   EXPECT_EQ(ReadFileBytes(dst + "/sub/z.txt"), "z");

@@ -38,10 +38,11 @@ TRestorePreview SamplePreview(TPreviewShow Show) {
 }
 
 struct PreviewFixture : ::testing::Test {
+  TModalAnswers Modal;
   TShowFilePreview Dialog;
 
   void Open(const TRestorePreview& Preview, std::function<void(QWidget*)> Script) {
-    WhenModal([this, Script](QWidget* w) {
+    Modal.Expect([this, Script](QWidget* w) {
       EXPECT_EQ(w, &Dialog);
       Script(w);
     });
@@ -160,10 +161,10 @@ TEST_F(PreviewFixture, FindVisitsEveryShownMatchThenSaysNoMore) {
     found << Cell(w, SelectedRow(w), 0);
     Click(w, "btnFindNext");
     found << Cell(w, SelectedRow(w), 0);
-    WhenModal([&](QWidget* msg) {
-      message = ShownTexts(msg);
+    Modal.Expect([&](QWidget* msg) {
+      message = DialogText(msg);
       CloseWindow(msg);
-    }, w);
+    });
     Click(w, "btnFindNext");  // the excluded line is hidden, so nothing more
     EXPECT_TRUE(message.contains("No more matches found!")) << message.toStdString();
 

@@ -16,6 +16,7 @@
 namespace {
 // The restore program's file filter.
 struct FilterFixture : ::testing::Test {
+  TModalAnswers Modal;
   TTextFilter Filter{true, true};
   TFilterDialog Dialog;
 
@@ -26,7 +27,7 @@ struct FilterFixture : ::testing::Test {
   }
   // Opens the dialog; Script runs while it is shown and must close it.
   bool Open(std::function<void(QWidget*)> Script, bool ShowRegular = true) {
-    WhenModal([this, Script](QWidget* w) {
+    Modal.Expect([this, Script](QWidget* w) {
       EXPECT_EQ(w, &Dialog);
       Script(w);
     });
@@ -176,8 +177,8 @@ TEST_F(FilterFixture, MasksAreStoredCompletedAndTheHistoryIsKept) {
   WriteFileBytes(dir / "plain", "x");
   again.LoadFromIni(dir / "plain/AvRestore.ini", "FileFilter");
   QString message;
-  WhenModal([&](QWidget* msg) {
-    message = ShownTexts(msg);
+  Modal.Expect([&](QWidget* msg) {
+    message = DialogText(msg);
     CloseWindow(msg);
   });
   EXPECT_FALSE(again.SaveToIni());
@@ -200,10 +201,10 @@ TEST_F(FilterFixture, InvalidTextKeepsTheDialogOpenAndCancelKeepsTheFilter) {
       Click(w, "IncMaskBtn");
       if (c.Regular != Checked("RegExpCB")) Click(w, "RegExpCB");
       SetText(c.Text);
-      WhenModal([&](QWidget* msg) {
-        message = ShownTexts(msg);
+      Modal.Expect([&](QWidget* msg) {
+        message = DialogText(msg);
         CloseWindow(msg);
-      }, w);
+      });
       Click(w, "OKBtn");
       stillOpen = Dialog.isVisible();
       Click(w, "CancelBtn");
@@ -223,7 +224,7 @@ TEST_F(FilterFixture, EditExpressionsEditsOneMaskPerLine) {
   QStringList shown;
   QString title, desc;
   ASSERT_TRUE(Open([&](QWidget* w) {
-    WhenModal([&](QWidget* editor) {
+    Modal.Expect([&](QWidget* editor) {
       title = editor->windowTitle();
       desc = Child<QLabel>(editor, "lbDescriptor")->text();
       auto* view = Child<QAbstractItemView>(editor, "lbItems");
@@ -232,7 +233,7 @@ TEST_F(FilterFixture, EditExpressionsEditsOneMaskPerLine) {
       for (int r = 0; r < m->rowCount(); ++r) shown << m->index(r, 0).data().toString();
       m->setData(m->index(1, 0), "*.pdf");
       Click(editor, "btOK");
-    }, w);
+    });
     Click(w, "btnEditMask");
     EXPECT_EQ(Text(), "+*.doc|*.pdf");  // AND kept
     Click(w, "OKBtn");

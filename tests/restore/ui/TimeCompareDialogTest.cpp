@@ -10,8 +10,9 @@
 
 namespace {
 // Opens the dialog with Diff and Dst; Script runs while it is shown.
-bool Open(TTimeCompareDialog& Dialog, QPoint Pos, int& Diff, bool& Dst, std::function<void(QWidget*)> Script) {
-  WhenModal([&Dialog, Script](QWidget* w) {
+bool Open(TModalAnswers& Modal, TTimeCompareDialog& Dialog, QPoint Pos, int& Diff, bool& Dst,
+          std::function<void(QWidget*)> Script) {
+  Modal.Expect([&Dialog, Script](QWidget* w) {
     EXPECT_EQ(w, &Dialog);
     Script(w);
   });
@@ -20,10 +21,11 @@ bool Open(TTimeCompareDialog& Dialog, QPoint Pos, int& Diff, bool& Dst, std::fun
 }  // namespace
 
 TEST(TimeCompareDialog, OkReturnsTheEditedValues) {
+  TModalAnswers Modal;
   TTimeCompareDialog dialog;
   int diff = 5;
   bool dst = true;
-  const bool ok = Open(dialog, QPoint(-1, -1), diff, dst, [](QWidget* w) {
+  const bool ok = Open(Modal, dialog, QPoint(-1, -1), diff, dst, [](QWidget* w) {
     EXPECT_EQ(w->windowTitle(), "Settings for file comparison");
     auto* edit = Child<TRangeEdit>(w, "reTimeDiff");
     EXPECT_EQ(edit->Value(), 5);
@@ -39,10 +41,11 @@ TEST(TimeCompareDialog, OkReturnsTheEditedValues) {
 }
 
 TEST(TimeCompareDialog, CancelKeepsBothValues) {
+  TModalAnswers Modal;
   TTimeCompareDialog dialog;
   int diff = 2;
   bool dst = false;
-  const bool ok = Open(dialog, QPoint(-1, -1), diff, dst, [](QWidget* w) {
+  const bool ok = Open(Modal, dialog, QPoint(-1, -1), diff, dst, [](QWidget* w) {
     Child<TRangeEdit>(w, "reTimeDiff")->SetValue(60);
     Click(w, "cbDstIgnore");
     Click(w, "CancelBtn");
@@ -57,13 +60,14 @@ TEST(TimeCompareDialog, ToleranceStaysInOneToTwoHours) {
   const struct {
     int In, Out;
   } cases[] = {{0, 1}, {-30, 1}, {1, 1}, {3600, 3600}, {7200, 7200}, {10000, 7200}};
+  TModalAnswers Modal;
   TTimeCompareDialog dialog;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.In);
     int diff = c.In;
     bool dst = false;
     int shown = -1;
-    EXPECT_TRUE(Open(dialog, QPoint(-1, -1), diff, dst, [&shown](QWidget* w) {
+    EXPECT_TRUE(Open(Modal, dialog, QPoint(-1, -1), diff, dst, [&shown](QWidget* w) {
       auto* edit = Child<TRangeEdit>(w, "reTimeDiff");
       EXPECT_EQ(edit->MinValue(), 1);
       EXPECT_EQ(edit->MaxValue(), 7200);
@@ -76,6 +80,7 @@ TEST(TimeCompareDialog, ToleranceStaysInOneToTwoHours) {
 }
 
 TEST(TimeCompareDialog, PlacedAtThePointOrCentredOnTheScreen) {
+  TModalAnswers Modal;
   // A small main window in the corner: the dialog is centred on the screen, not on it.
   QWidget mainWindow;
   mainWindow.setGeometry(0, 0, 200, 150);
@@ -84,7 +89,7 @@ TEST(TimeCompareDialog, PlacedAtThePointOrCentredOnTheScreen) {
   int diff = 2;
   bool dst = false;
   QPoint centre, screenCentre, topLeft;
-  Open(dialog, QPoint(-1, 50), diff, dst, [&](QWidget* w) {
+  Open(Modal, dialog, QPoint(-1, 50), diff, dst, [&](QWidget* w) {
     centre = w->frameGeometry().center();
     screenCentre = w->screen()->availableGeometry().center();
     Click(w, "CancelBtn");
@@ -92,7 +97,7 @@ TEST(TimeCompareDialog, PlacedAtThePointOrCentredOnTheScreen) {
   // The window frame, known only once shown, may shift it by a few pixels.
   EXPECT_LE((centre - screenCentre).manhattanLength(), 8);
 
-  Open(dialog, QPoint(30, 40), diff, dst, [&](QWidget* w) {
+  Open(Modal, dialog, QPoint(30, 40), diff, dst, [&](QWidget* w) {
     topLeft = w->frameGeometry().topLeft();
     Click(w, "CancelBtn");
   });
@@ -100,17 +105,18 @@ TEST(TimeCompareDialog, PlacedAtThePointOrCentredOnTheScreen) {
 }
 
 TEST(TimeCompareDialog, F11ShowsTheFieldHint) {
+  TModalAnswers Modal;
   TTimeCompareDialog dialog;
   int diff = 2;
   bool dst = false;
   QString help;
-  Open(dialog, QPoint(-1, -1), diff, dst, [&](QWidget* w) {
+  Open(Modal, dialog, QPoint(-1, -1), diff, dst, [&](QWidget* w) {
     auto* edit = Child<TRangeEdit>(w, "reTimeDiff");
     edit->setFocus();
-    WhenModal([&](QWidget* msg) {
-      help = ShownTexts(msg);
+    Modal.Expect([&](QWidget* msg) {
+      help = DialogText(msg);
       CloseWindow(msg);
-    }, w);
+    });
     QTest::keyClick(edit, Qt::Key_F11);
     Click(w, "CancelBtn");
   });

@@ -14,28 +14,23 @@
 #include "support/ScriptedQuery.h"
 #include "support/TestEnv.h"
 #include "support/ZipFixture.h"
+#include "support/ui/ModalAnswers.h"
+#include "support/ui/ScriptedFileChooser.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
-#include <QElapsedTimer>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QPointer>
 #include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <functional>
 
@@ -55,80 +50,11 @@ TZipFixtureEntry ZEntry(const std::string& name, const std::string& data, int da
   return e;
 }
 
-// Answers every modal window while a test runs: file dialogs by the queued
-// actions, message windows by closing them after noting their text.
-class TModalAnswers {
-public:
-  TModalAnswers() {
-    FTimer.setInterval(10);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] { Answer(); });
-    FTimer.start();
-  }
-  std::deque<std::function<void(QFileDialog*)>> FileDialogs;
-  QStringList Texts;
-  QStringList Titles;
-
-private:
-  void Answer() {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w || FBusy) return;
-    // A dialog that was answered may still be the modal widget until its
-    // event loop has returned: it does not take the next answer. A file
-    // dialog that is still open a while later (under load its view may not
-    // have taken the chosen name yet) gets the same answer again.
-    if (w == FLast) {
-      if (!FLastAction || FSince.elapsed() < 1000) return;
-      FSince.start();
-      FBusy = true;
-      if (auto* fd = qobject_cast<QFileDialog*>(w)) FLastAction(fd);
-      FBusy = false;
-      return;
-    }
-    FLast = w;
-    FLastAction = nullptr;
-    FSince.start();
-    FBusy = true;
-    if (auto* fd = qobject_cast<QFileDialog*>(w)) {
-      Titles << fd->windowTitle();
-      if (FileDialogs.empty()) {
-        ADD_FAILURE() << "unexpected file dialog";
-        fd->reject();
-      } else {
-        FLastAction = FileDialogs.front();
-        FileDialogs.pop_front();
-        FLastAction(fd);
-      }
-    } else if (auto* dlg = qobject_cast<QDialog*>(w)) {
-      QStringList parts;
-      for (QLabel* l : dlg->findChildren<QLabel*>())
-        if (!l->text().isEmpty()) parts << l->text();
-      // Line breaks as the message window may show them.
-      Texts << parts.join(" ").replace("\r\n", "\n");
-      dlg->reject();
-    }
-    FBusy = false;
-  }
-  QTimer FTimer;
-  bool FBusy = false;
-  QPointer<QWidget> FLast;
-  std::function<void(QFileDialog*)> FLastAction;
-  QElapsedTimer FSince;
-};
-
-std::function<void(QFileDialog*)> ChooseFile(const std::string& path) {
-  return [path](QFileDialog* fd) {
-    // The folder first, then the bare name: a full path in another folder
-    // is resolved against the folder the view still shows.
-    const QFileInfo info(QString::fromStdString(path));
-    fd->setDirectory(info.absolutePath());
-    fd->selectFile(info.fileName());
-    QMetaObject::invokeMethod(fd, "accept");
-  };
-}
-
 class ZipPageTest : public ::testing::Test {
 protected:
   ZipPageTest() : engine(q), page(engine, q, status) {
+    // Messages are noted and closed.
+    modal.Otherwise = CloseWindow;
     page.resize(900, 500);
     page.show();
     engine.SetAvTempDir(tmp / "AvRest");
@@ -139,6 +65,13 @@ protected:
     count = page.findChild<QLabel*>("laZipCount");
   }
   ~ZipPageTest() override { engine.Wait(); }
+
+  // The texts of the messages shown, line breaks as the window shows them.
+  QStringList Texts() const {
+    QStringList texts = modal.Seen;
+    for (QString& t : texts) t.replace("\r\n", "\n");
+    return texts;
+  }
 
   bool Load(const std::string& archive) {
     page.ArchiveCombo()->setEditText(QString::fromStdString(archive));
@@ -207,6 +140,7 @@ protected:
   TStatusWindow status;
   TZipPage page;
   TModalAnswers modal;
+  TScriptedFileChooser chooser;
   QTreeView* tree = nullptr;
   QTreeView* files = nullptr;
   QLabel* count = nullptr;
@@ -225,7 +159,7 @@ TEST_F(ZipPageTest, SingleArchiveTreeListToggleAndRestore) {
   EXPECT_EQ(loaded.count(), 1);
   EXPECT_TRUE(loaded.at(0).at(0).toBool());
   EXPECT_FALSE(status.isVisible());
-  EXPECT_TRUE(modal.Texts.isEmpty()) << modal.Texts.join("|").toStdString();
+  EXPECT_TRUE(Texts().isEmpty()) << Texts().join("|").toStdString();
 
   // "a.txt" and "a2.txt" are both in the root, though not next to each other.
   ASSERT_EQ(Tree()->rowCount(), 1);
@@ -280,7 +214,7 @@ TEST_F(ZipPageTest, SingleArchiveTreeListToggleAndRestore) {
   QTest::keyClick(tree, Qt::Key_F11);
   Focus("b.zip (2+3)");
   QTest::keyClick(tree, Qt::Key_F11);
-  EXPECT_EQ(modal.Texts, (QStringList{"Subdirectory: e (1+0) - No files selected!",
+  EXPECT_EQ(Texts(), (QStringList{"Subdirectory: e (1+0) - No files selected!",
                                       "Subdirectory: b.zip (2+3) - Some files selected!"}));
 
   const TRestoreResult r = Restore();
@@ -292,7 +226,7 @@ TEST_F(ZipPageTest, SingleArchiveTreeListToggleAndRestore) {
   // Deselect all, then select all.
   page.SelectAllEntries(false);
   EXPECT_EQ(Mark("b.zip (2+3)"), Qt::Unchecked);
-  EXPECT_EQ(count->text(), "No files selected!");
+  EXPECT_EQ(count->text(), "No files selected! (0 B)");
   page.findChild<QPushButton*>("btSelectAll")->click();
   EXPECT_EQ(Mark("e (1+0)"), Qt::Checked);
   EXPECT_EQ(Rows(), (QStringList{"a.txt*", "a2.txt*"}));
@@ -358,7 +292,7 @@ TEST_F(ZipPageTest, EncryptedNamesPasswordServesTheRestore) {
   q.QueuePassword(prCancel);
   EXPECT_FALSE(page.LoadArchives());
   EXPECT_EQ(page.FileList().Count(), 0);
-  EXPECT_TRUE(modal.Texts.isEmpty()) << modal.Texts.join("|").toStdString();
+  EXPECT_TRUE(Texts().isEmpty()) << Texts().join("|").toStdString();
 }
 
 // Header clicks sort by name (without regard to case), date and size;
@@ -418,8 +352,8 @@ TEST_F(ZipPageTest, TooManySubdirectoriesAllowsOnlyLowestBranch) {
   tree->setFocus();
   tree->setCurrentIndex(x);
   QTest::keyClick(tree, Qt::Key_Space);
-  ASSERT_EQ(modal.Texts.size(), 1);
-  EXPECT_TRUE(modal.Texts[0].contains("Since there are too many subdirectories")) << modal.Texts[0].toStdString();
+  ASSERT_EQ(Texts().size(), 1);
+  EXPECT_TRUE(Texts()[0].contains("Since there are too many subdirectories")) << Texts()[0].toStdString();
   EXPECT_EQ(x.data(Qt::CheckStateRole).toInt(), Qt::Checked);
   EXPECT_TRUE(count->text().startsWith(total));
 
@@ -429,15 +363,15 @@ TEST_F(ZipPageTest, TooManySubdirectoriesAllowsOnlyLowestBranch) {
   EXPECT_EQ(leaf.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
   EXPECT_EQ(x.data(Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
   EXPECT_TRUE(count->text().startsWith(QString("%1 files selected").arg(ZipMaxCountedDirectories)));
-  EXPECT_EQ(modal.Texts.size(), 1);
+  EXPECT_EQ(Texts().size(), 1);
 }
 
 // Failed loads: nothing matches the name, or Cancel in the status window.
 TEST_F(ZipPageTest, LoadFailuresAreReported) {
   QSignalSpy loaded(&page, &TZipPage::ArchivesLoaded);
   EXPECT_FALSE(Load(tmp / "missing*.zip"));
-  ASSERT_EQ(modal.Texts.size(), 1);
-  EXPECT_EQ(modal.Texts[0].toStdString(), "No matching zip archive found in\n" + tmp.Path());
+  ASSERT_EQ(Texts().size(), 1);
+  EXPECT_EQ(Texts()[0].toStdString(), "No matching zip archive found in\n" + tmp.Path());
   EXPECT_FALSE(page.Loaded());
 
   const std::string backup = tmp / "backup";
@@ -453,13 +387,13 @@ TEST_F(ZipPageTest, LoadFailuresAreReported) {
       if (b->text().remove('&') == "Cancel") b->click();
   });
   EXPECT_FALSE(page.LoadArchives());
-  ASSERT_EQ(modal.Texts.size(), 2);
-  EXPECT_EQ(modal.Texts[1], "Canceled by user");
+  ASSERT_EQ(Texts().size(), 2);
+  EXPECT_EQ(Texts()[1], "Canceled by user");
   EXPECT_FALSE(page.Loaded());
   EXPECT_EQ(page.FileList().Count(), 0);
   EXPECT_EQ(Tree()->rowCount(), 0);
   EXPECT_EQ(files->model()->rowCount(), 0);
-  EXPECT_EQ(count->text(), "No files selected!");
+  EXPECT_EQ(count->text(), "No files selected! (0 B)");
   EXPECT_FALSE(status.isVisible());
   ASSERT_EQ(loaded.count(), 3);
   EXPECT_FALSE(loaded.at(0).at(0).toBool());
@@ -472,7 +406,7 @@ TEST_F(ZipPageTest, LoadFailuresAreReported) {
 // cancelled keeps the previous mode.
 TEST_F(ZipPageTest, ArchiveDialogAndModeButtons) {
   WriteZipFixture(tmp / "one.zip", {ZEntry("a.txt", "a")});
-  modal.FileDialogs.push_back(ChooseFile(tmp / "one.zip"));
+  chooser.Choose(tmp / "one.zip");
   page.findChild<QPushButton*>("btSelectArchive")->click();
   EXPECT_TRUE(page.Loaded());
   EXPECT_EQ(page.ArchiveCombo()->itemText(0).toStdString(), tmp / "one.zip");
@@ -480,26 +414,31 @@ TEST_F(ZipPageTest, ArchiveDialogAndModeButtons) {
 
   auto* single = page.findChild<QRadioButton*>("rbZipSingle");
   auto* perDir = page.findChild<QRadioButton*>("rbZipPerDir");
-  modal.FileDialogs.push_back([](QFileDialog* fd) { fd->reject(); });
+  chooser.Cancel();
   QTest::mouseClick(perDir, Qt::LeftButton);
   EXPECT_TRUE(single->isChecked());
   EXPECT_FALSE(page.ZipDirMode());
 
-  modal.FileDialogs.push_back(ChooseFile(tmp / "one.zip"));
+  chooser.Choose(tmp / "one.zip");
   QTest::mouseClick(perDir, Qt::LeftButton);
   EXPECT_TRUE(perDir->isChecked());
   EXPECT_TRUE(page.ZipDirMode());
   EXPECT_EQ(page.Mode(), rmZipPerDirectory);
-  EXPECT_EQ(modal.Titles, (QStringList{"Select zip archive for restore", "Select zip archive in root folder for restore",
-                                       "Select zip archive in root folder for restore"}));
-  EXPECT_TRUE(modal.FileDialogs.empty());
-  EXPECT_TRUE(modal.Texts.isEmpty()) << modal.Texts.join("|").toStdString();
+  QStringList titles;
+  for (const auto& r : chooser.Requests) titles << r.Request.Title;
+  EXPECT_EQ(titles, (QStringList{"Select zip archive for restore", "Select zip archive in root folder for restore",
+                                 "Select zip archive in root folder for restore"}));
+  // The dialog starts at the archive chosen before.
+  EXPECT_EQ(chooser.Requests[1].Request.Dir.toStdString(), tmp.Path());
+  EXPECT_EQ(chooser.Requests[1].Request.File, "one.zip");
+  EXPECT_EQ(chooser.Pending(), 0u);
+  EXPECT_TRUE(Texts().isEmpty()) << Texts().join("|").toStdString();
 
   // A second archive goes on top of the history; choosing the first one
   // from the history loads it again.
   WriteZipFixture(tmp / "two.zip", {ZEntry("b.txt", "b")});
   page.SetZipDirMode(false);
-  modal.FileDialogs.push_back(ChooseFile(tmp / "two.zip"));
+  chooser.Choose(tmp / "two.zip");
   page.findChild<QPushButton*>("btSelectArchive")->click();
   EXPECT_EQ(Rows(), QStringList{"b.txt*"});
   ASSERT_EQ(page.ArchiveCombo()->count(), 2);
@@ -525,7 +464,7 @@ TEST_F(ZipPageTest, OpenSelectedFileOpensTheEntry) {
 }
 
 TEST(ZipPageTexts, CountLine) {
-  EXPECT_EQ(ZipCountLine(0, 0), "No files selected!");
+  EXPECT_EQ(ZipCountLine(0, 0), "No files selected! (0 B)");
   EXPECT_EQ(ZipCountLine(1, 5), "1 file selected (5 B)");
   EXPECT_EQ(ZipCountLine(3, 1536), "3 files selected (1.50 KiB)");
 }

@@ -1,0 +1,36 @@
+// The preview's scan as the window runs it, with the status window's
+// Cancel scripted.
+#include "common/FileUtils.h"
+#include "restore/ui/PreviewRun.h"
+#include "support/ScriptedQuery.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+// Cancelled within the first folder: the lines collected so far are shown,
+// the folders not yet scanned are not.
+TEST(PreviewRun, CancelledWholeDirectoryShowsTheLinesCollected) {
+  ScopedTempDir src;
+  WriteFileBytes(src / "a.txt", "a");
+  WriteFileBytes(src / "b.txt", "bb");
+  ForceDirectories(src / "sub");
+  WriteFileBytes(src / "sub/c.txt", "c");
+  TRestoreOptions o;
+  o.Mode = rmWholeDirectory;
+  o.Source = src.Path();
+  o.SubDirs = true;
+
+  TScriptedQuery all;
+  TPreviewRun::Run(o, all);
+  ASSERT_EQ(all.Previews().size(), 1u);
+  EXPECT_EQ(all.Previews()[0].Summary, "3 files totaling 4 B");
+
+  TScriptedQuery cancelled;
+  cancelled.StopStatusAtPoll(2);
+  TPreviewRun::Run(o, cancelled);
+  ASSERT_EQ(cancelled.Previews().size(), 1u);
+  const TRestorePreview p = cancelled.Previews()[0];
+  EXPECT_EQ(p.Summary, "1 file totaling 1 B");
+  ASSERT_EQ(p.Lines.size(), 2u);
+  EXPECT_EQ(cancelled.Texts("StatusClose").size(), 1u);
+}
