@@ -120,8 +120,14 @@ uint32_t TGUnZipThread::DecryptMember(int64_t USize, bool UsizeFromHeader) {
     FSysErrMsg = "authentication code mismatch";
     return ceCorruptFile;
   }
+  // The gzip trailer of an encrypted file is not compared: what stands there
+  // is not defined for every writer, and the code above covers the data.
   if (r) return r;
-  return CheckTrailer(UTotal, USize, UsizeFromHeader);
+  if (UsizeFromHeader && UTotal != USize) {
+    FSysErrMsg = "size mismatch";
+    return ceCorruptFile;
+  }
+  return 0;
 }
 
 uint32_t TGUnZipThread::DecryptAndInflate(int32_t EncMode, int64_t USize, bool UsizeFromHeader) {

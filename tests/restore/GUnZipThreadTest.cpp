@@ -263,8 +263,9 @@ TEST(GUnZipThread, GzeRestoresInOnePassWithTheHeaderKeyMode) {
 }
 
 // Damage is told from a wrong password: only the latter (0x310B) is worth
-// asking again; a failing authentication code, CRC or size is 0x3109. In
-// every case the old file stays and nothing is left anywhere.
+// asking again; a failing authentication code or broken data are 0x3109. In
+// every case the old file stays and nothing is left anywhere. The gzip
+// trailer of a .gze is not compared: the authentication code covers the data.
 TEST(GUnZipThread, GzeFailuresKeepTheOldFileAndLeaveNothing) {
   ScopedTempDir dir, tmp;
   const std::string plain = Text(3 << 20);
@@ -287,7 +288,6 @@ TEST(GUnZipThread, GzeFailuresKeepTheOldFileAndLeaveNothing) {
       {"authentication code flipped", badMac, "right password", 0x3109},
       {"data byte flipped", badData, "right password", 0x3109},
       {"deflate block header flipped", badDeflate, "right password", 0x3109},
-      {"crc of the trailer", GzeBytes(plain, 1), "right password", 0x3109},
       {"cut short", good.substr(0, good.size() - 100000), "right password", 0x3109},
       {"too short for the stream", good.substr(0, 40), "right password", 0x3109},
       {"wrong password", good, "wrong password", 0x310B},
@@ -299,6 +299,13 @@ TEST(GUnZipThread, GzeFailuresKeepTheOldFileAndLeaveNothing) {
     TEncryption key(c.password, 3, 524288);
     EXPECT_EQ(RestoreGze(dir, key, tmp.Path()), c.code);
     EXPECT_TRUE(ReadFileBytes(dir / "f") == "old");
+  }
+  {
+    WriteFileBytes(dir / "f.gze", GzeBytes(plain, 1));
+    TEncryption key("right password", 3, 524288);
+    EXPECT_EQ(RestoreGze(dir, key, tmp.Path()), 0u);
+    EXPECT_TRUE(ReadFileBytes(dir / "f") == plain);
+    WriteFileBytes(dir / "f", "old");
   }
   // Without a key object the encrypted data cannot be restored either.
   WriteFileBytes(dir / "f.gze", good);
