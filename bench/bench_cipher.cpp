@@ -4,8 +4,8 @@
 //   plus HMAC-SHA1 over the same bytes;
 // - key derivation of one mode-3 stream vs OpenSSL's PKCS5_PBKDF2_HMAC.
 // Prints the ratios at the end (throughput of ours / baseline).
-#include "common/AesLib.h"
-#include "common/HmacSha1.h"
+#include "common/crypto/AesLib.h"
+#include "common/crypto/HmacSha1.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>

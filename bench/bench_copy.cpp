@@ -1,7 +1,7 @@
 // Copy workers: the round trip of a tiny file (start to seen done, which
 // must not cost a fixed sleep) and gunzip throughput.
-#include "restore/DecryptThread.h"
-#include "restore/GUnZipThread.h"
+#include "restore/copy/DecryptThread.h"
+#include "restore/copy/GUnZipThread.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Armoured encrypted text strings from settings files: hex and Ascii85,
 // with and without a key.
-#include "common/CryptText.h"
+#include "common/crypto/CryptText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // .enc files: container header, then the encrypted stream it announces.
-#include "common/EncFileHeader.h"
+#include "common/crypto/EncFileHeader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // A whole gunzip (plain or encrypted) of arbitrary bytes into a scratch
 // directory: the worker must end with a code, and a failure must leave
 // neither a destination nor a temporary file behind.
-#include "common/FindFile.h"
-#include "restore/GUnZipThread.h"
+#include "common/fs/FindFile.h"
+#include "restore/copy/GUnZipThread.h"
 
 #include <cstddef>
 #include <cstdint>

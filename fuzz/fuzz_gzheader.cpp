@@ -1,6 +1,6 @@
 // gzip member headers: flags, extra subfields, name, comment, header CRC.
-#include "common/StrUtils.h"
-#include "restore/GzHeader.h"
+#include "common/base/StrUtils.h"
+#include "restore/copy/GzHeader.h"
 
 #include <cstddef>
 #include <cstdint>

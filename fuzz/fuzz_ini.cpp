@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the INI reader: every encoding, every lookup, and
 // the rendered text must read back to itself.
-#include "common/IniFileUtils.h"
-#include "common/StrUtils.h"
-#include "common/TextCodec.h"
+#include "common/base/IniFileUtils.h"
+#include "common/base/StrUtils.h"
+#include "common/base/TextCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

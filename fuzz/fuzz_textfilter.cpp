@@ -4,7 +4,7 @@
 // match-all, that exclude inverts include, and compares every wildcard mask
 // with a plain dynamic-programming matcher.
 #include "common/TextFilter.h"
-#include "common/WildMask.h"
+#include "common/fs/WildMask.h"
 
 #include <cstdint>
 #include <cstdlib>

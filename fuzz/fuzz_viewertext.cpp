@@ -3,7 +3,7 @@
 // for printing must end with every character kept.
 #include "common/CodePages.h"
 #include "common/PrintWrap.h"
-#include "common/StrUtils.h"
+#include "common/base/StrUtils.h"
 #include "common/ViewerText.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Zip directories: end records, zip64 records, central headers, extra
 // fields and encrypted names, read from a file of the input's bytes.
-#include "restore/ZipRead.h"
+#include "restore/zip/ZipRead.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Whole extraction of an archive into a temporary folder: every entry is
 // extracted and compared; nothing may appear outside the folder.
-#include "common/FileUtils.h"
-#include "restore/ZipRead.h"
+#include "common/fs/FileUtils.h"
+#include "restore/zip/ZipRead.h"
 
 #include <cstddef>
 #include <cstdint>

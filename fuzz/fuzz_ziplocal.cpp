@@ -1,5 +1,5 @@
 // Local file headers of zip entries.
-#include "restore/ZipRead.h"
+#include "restore/zip/ZipRead.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "common/CommandLine.h"
 #include "common/VersionInfo.h"
 #include "common/ui/ProgramStart.h"
-#include "restore/RestoreSettings.h"
+#include "restore/app/RestoreSettings.h"
 #include "restore/ui/AvRestoreMain.h"
 
 #include <QApplication>

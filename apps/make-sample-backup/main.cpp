@@ -11,9 +11,9 @@
 //   OUT/expected/directory|archive|schedule/
 //                                what each restore must give; the schedule
 //                                one is the state of 4 May 2024
-#include "common/FileTimes.h"
-#include "common/FileUtils.h"
-#include "common/PathUtils.h"
+#include "common/fs/FileTimes.h"
+#include "common/fs/FileUtils.h"
+#include "common/fs/PathUtils.h"
 #include "support/EncFixture.h"
 #include "support/FixtureFiles.h"
 #include "support/GzFixture.h"

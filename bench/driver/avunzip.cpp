@@ -2,8 +2,8 @@
 // command-line restore program exists:
 //   avunzip l ARCHIVE               list the directory
 //   avunzip x ARCHIVE DEST [PWD]    extract every entry into DEST
-#include "common/FileUtils.h"
-#include "restore/ZipRead.h"
+#include "common/fs/FileUtils.h"
+#include "restore/zip/ZipRead.h"
 
 #include <cstdio>
 #include <string>

@@ -1,9 +1,9 @@
 // Makes the encrypted gzip file bench/compare-peers restores: the deflate
 // data of a .gz encrypted in key mode 3, the trailer kept.
 //   make_gze SOURCE.gz PASSWORD DEST.gze
-#include "common/AesLib.h"
-#include "common/ExtFileStream.h"
-#include "restore/GzHeader.h"
+#include "common/crypto/AesLib.h"
+#include "common/fs/ExtFileStream.h"
+#include "restore/copy/GzHeader.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // Whole-process driver for speed comparisons with the peers until the
 // restore command line exists: restore_file copy|gunzip SOURCE DEST
-#include "restore/DecryptThread.h"
-#include "restore/GUnZipThread.h"
+#include "restore/copy/DecryptThread.h"
+#include "restore/copy/GUnZipThread.h"
 
 #include <cstdio>
 #include <cstring>

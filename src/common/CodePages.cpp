@@ -1,8 +1,8 @@
-#include "CodePages.h"
+#include "common/CodePages.h"
 
-#include "SafeFormat.h"
-#include "StrUtils.h"
-#include "TextCodec.h"
+#include "common/base/SafeFormat.h"
+#include "common/base/StrUtils.h"
+#include "common/base/TextCodec.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "common/CommandLine.h"
 
-#include "StrUtils.h"
+#include "common/base/StrUtils.h"
 #include "platform/SystemInfo.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "CommandLineText.h"
+#include "common/CommandLineText.h"
 
 std::string OptionText(const std::string& Name) { return " /" + Name; }
 

@@ -1,7 +1,7 @@
-#include "DarkMode.h"
+#include "common/DarkMode.h"
 
-#include "CommandLine.h"
-#include "IniFileUtils.h"
+#include "common/CommandLine.h"
+#include "common/base/IniFileUtils.h"
 
 #include <cctype>
 

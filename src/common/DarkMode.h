@@ -1,7 +1,7 @@
 #pragma once
 // Choosing between the light and the dark style. Drawing it is the
 // windows' business.
-#include "CommandRunner.h"
+#include "common/base/CommandRunner.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ElfVersionNote.h"
+#include "common/ElfVersionNote.h"
 
 #include <cstring>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "HelpFile.h"
+#include "common/HelpFile.h"
 
-#include "InstallFolders.h"
-#include "ProcessValues.h"
-#include "Translate.h"
+#include "common/InstallFolders.h"
+#include "common/ProcessValues.h"
+#include "common/base/Translate.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
-#include "InstallFolders.h"
+#include "common/InstallFolders.h"
 
-#include "ProcessValues.h"
+#include "common/ProcessValues.h"
 
 #include <filesystem>
 

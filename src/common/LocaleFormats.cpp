@@ -1,4 +1,4 @@
-#include "LocaleFormats.h"
+#include "common/LocaleFormats.h"
 
 #include <algorithm>
 

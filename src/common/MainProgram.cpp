@@ -1,7 +1,7 @@
-#include "MainProgram.h"
+#include "common/MainProgram.h"
 
-#include "SafeFormat.h"
-#include "Translate.h"
+#include "common/base/SafeFormat.h"
+#include "common/base/Translate.h"
 
 std::string MainProgramCommandLine(const std::string& ProgramPath, const TMainProgramCall& Call) {
   std::string s = QuoteIfBlank(ProgramPath);

@@ -1,6 +1,6 @@
 #pragma once
 // Calling the main backup program: its command line and its exit codes.
-#include "CommandLineText.h"
+#include "common/CommandLineText.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // Placeholders for folders in paths given on the command line.
-#include "Placeholders.h"
-#include "ProcessValues.h"
-#include "StrUtils.h"
+#include "common/Placeholders.h"
+#include "common/ProcessValues.h"
+#include "common/base/StrUtils.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SystemInfo.h"
 

@@ -1,7 +1,7 @@
-#include "Placeholders.h"
+#include "common/Placeholders.h"
 
-#include "StrUtils.h"
-#include "VolumePaths.h"
+#include "common/base/StrUtils.h"
+#include "common/fs/VolumePaths.h"
 #include "platform/SystemInfo.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "PrintWrap.h"
+#include "common/PrintWrap.h"
 
 #include <utf8proc.h>
 

@@ -1,4 +1,4 @@
-#include "PrinterSettings.h"
+#include "common/PrinterSettings.h"
 
 TPrinterSettings ReadPrinterSettings(const TMemIniFile& ini, const std::string& section) {
   TPrinterSettings s;

@@ -1,7 +1,7 @@
 #pragma once
 // Page settings of the log viewer's printing, kept by the main program in
 // its INI file and read by the tools.
-#include "IniFileUtils.h"
+#include "common/base/IniFileUtils.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ProcessValues.h"
+#include "common/ProcessValues.h"
 
 std::string ProgramDir;
 std::string ProgramName;

@@ -2,9 +2,9 @@
 // Where the product lives: the main program, the product's folders, the
 // tools' settings carried over from older versions, and the log files the
 // main program writes for its tasks.
-#include "MainProgram.h"
-#include "Placeholders.h"
-#include "VolumePaths.h"
+#include "common/MainProgram.h"
+#include "common/Placeholders.h"
+#include "common/fs/VolumePaths.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The text of the tools' information box.
-#include "ProcessValues.h"
-#include "ProductHelpers.h"
-#include "Translate.h"
-#include "VersionInfo.h"
+#include "common/ProcessValues.h"
+#include "common/ProductHelpers.h"
+#include "common/base/Translate.h"
+#include "common/VersionInfo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Size.h"
+#include "common/Size.h"
 
 #include <cstdio>
 

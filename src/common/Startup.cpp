@@ -1,8 +1,8 @@
-#include "Startup.h"
+#include "common/Startup.h"
 
-#include "CommandLine.h"
-#include "Language.h"
-#include "ProcessValues.h"
+#include "common/CommandLine.h"
+#include "common/Language.h"
+#include "common/ProcessValues.h"
 #include "platform/SpecialFolders.h"
 
 void InitProgramPaths(const std::string& ExecutablePath) {

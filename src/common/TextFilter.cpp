@@ -1,7 +1,7 @@
-#include "TextFilter.h"
+#include "common/TextFilter.h"
 
-#include "PathUtils.h"
-#include "Translate.h"
+#include "common/fs/PathUtils.h"
+#include "common/base/Translate.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

@@ -8,8 +8,8 @@
 // with "!" is negated. In a file filter an element without extension gets
 // ".*" (abc -> abc.*), and elements ending in "." or ".*" also match names
 // without extension ("*." selects exactly those).
-#include "Exceptions.h"
-#include "WildMask.h"
+#include "common/base/Exceptions.h"
+#include "common/fs/WildMask.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
-#include "VersionInfo.h"
+#include "common/VersionInfo.h"
 
-#include "ElfVersionNote.h"
-#include "StrUtils.h"
-#include "Translate.h"
+#include "common/ElfVersionNote.h"
+#include "common/base/StrUtils.h"
+#include "common/base/Translate.h"
 #include "platform/SpecialFolders.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 // The programs' version strings and the texts built from them.
-#include "ProcessValues.h"
+#include "common/ProcessValues.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "ViewerText.h"
+#include "common/ViewerText.h"
 
-#include "CodePages.h"
-#include "TextCodec.h"
-#include "WinError.h"
+#include "common/CodePages.h"
+#include "common/base/TextCodec.h"
+#include "common/fs/WinError.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "DayNumbers.h"
+#include "restore/DayNumbers.h"
 
-#include "common/FileTimes.h"
+#include "common/fs/FileTimes.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // One backed-up file chosen by a directory or schedule scan, with what the
 // restore has to do with it.
-#include "common/FileTimes.h"
+#include "common/fs/FileTimes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // Everything one restore run needs from the window or the command line.
-#include "DayNumbers.h"
+#include "restore/DayNumbers.h"
 #include "common/TextFilter.h"
 
 #include <cstdint>

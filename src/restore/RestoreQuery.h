@@ -4,7 +4,7 @@
 // each call to its GUI thread, and the members that return an answer block
 // the driver until the answer is given. The command-line front end and the
 // tests implement the same interface.
-#include "common/SecretBytes.h"
+#include "common/crypto/SecretBytes.h"
 
 #include <cstdint>
 #include <string>

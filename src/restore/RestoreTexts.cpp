@@ -1,11 +1,11 @@
 #include "restore/RestoreTranslate.h"
-#include "RestoreTexts.h"
+#include "restore/RestoreTexts.h"
 
-#include "DayNumbers.h"
+#include "restore/DayNumbers.h"
 #include "common/LocaleFormats.h"
-#include "common/SafeFormat.h"
+#include "common/base/SafeFormat.h"
 #include "common/Size.h"
-#include "common/Translate.h"
+#include "common/base/Translate.h"
 
 #include <clocale>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 // Counter, summary and date texts of the restore program (translated).
-#include "common/FileTimes.h"
+#include "common/fs/FileTimes.h"
 
 #include <cstdint>
 #include <string>

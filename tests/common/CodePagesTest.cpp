@@ -1,7 +1,7 @@
 #include "common/CodePages.h"
-#include "common/StrUtils.h"
+#include "common/base/StrUtils.h"
 #include "common/ViewerText.h"
-#include "common/WinError.h"
+#include "common/fs/WinError.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "common/CommandLine.h"
-#include "common/CommandRunner.h"
+#include "common/base/CommandRunner.h"
 #include "common/DarkMode.h"
 #include "support/TestEnv.h"
 

@@ -1,7 +1,7 @@
 #include "common/CommandLine.h"
 #include "common/Language.h"
 #include "common/ProcessValues.h"
-#include "common/StrUtils.h"
+#include "common/base/StrUtils.h"
 #include "platform/Registry.h"
 #include "support/TestEnv.h"
 

@@ -1,5 +1,5 @@
 #include "common/Placeholders.h"
-#include "common/VolumePaths.h"
+#include "common/fs/VolumePaths.h"
 #include "platform/SystemInfo.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "common/TextFilter.h"
-#include "common/WildMask.h"
+#include "common/fs/WildMask.h"
 
 #include <gtest/gtest.h>
 

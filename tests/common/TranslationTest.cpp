@@ -3,7 +3,7 @@
 #include "common/CommandLine.h"
 #include "common/Language.h"
 #include "common/ProcessValues.h"
-#include "common/Translate.h"
+#include "common/base/Translate.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Interoperability with 7-Zip: AES entries of zip archives carry the same
 // encrypted stream. Only enough of the zip format is handled here to reach
 // one entry's data.
-#include "common/AesLib.h"
+#include "common/crypto/AesLib.h"
 #include "support/LittleEndian.h"
 #include "support/TestEnv.h"
 

@@ -1,6 +1,6 @@
 #include "platform/FileAssociations.h"
 
-#include "common/CommandRunner.h"
+#include "common/base/CommandRunner.h"
 #include "platform/MimeAppsList.h"
 #include "platform/SpecialFolders.h"
 #include "support/ScopedEnv.h"

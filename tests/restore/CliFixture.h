@@ -1,7 +1,7 @@
 #pragma once
 // Tests that run avrestore-cli as a whole process: where it is, a private
 // source and destination, and one run without a terminal.
-#include "common/FileUtils.h"
+#include "common/fs/FileUtils.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

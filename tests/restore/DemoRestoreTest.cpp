@@ -1,7 +1,7 @@
 // The demo of ./scripts/run.sh without a display: scripts/demo-restore.sh
 // generates the sample backup and restores every kind with avrestore-cli.
-#include "common/FileTimes.h"
-#include "common/FileUtils.h"
+#include "common/fs/FileTimes.h"
+#include "common/fs/FileUtils.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // What a restore must leave alone in the destination: folders it did not
 // make, read-only files when asked to keep them, the file it reads from,
 // and a good file that a damaged one-file archive stands for.
-#include "EngineTestUtil.h"
+#include "restore/EngineTestUtil.h"
 #include "support/GzFixture.h"
 #include "support/ZipFixture.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // A backup folder and a destination for scenario tests of the restore
 // driver, the options of a run between them, and one run.
-#include "common/FileUtils.h"
-#include "restore/AvFileList.h"
-#include "restore/RestoreEngine.h"
+#include "common/fs/FileUtils.h"
+#include "restore/zip/AvFileList.h"
+#include "restore/engine/RestoreEngine.h"
 #include "support/ScriptedQuery.h"
 #include "support/TestEnv.h"
 

@@ -1,8 +1,8 @@
 // Names of restored entries: how names stored without the UTF-8 flag are
 // read, selected files keep their folders, and two entries that come out
 // under one name never replace each other silently.
-#include "EngineTestUtil.h"
-#include "restore/ZipLoad.h"
+#include "restore/EngineTestUtil.h"
+#include "restore/zip/ZipLoad.h"
 #include "support/ZipFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // avrestore-cli's exit status and message for inputs that must not end as
 // a success: damaged encrypted files, missing passwords, missing selections,
 // hostile names; and zip archives of other origin that must open.
-#include "common/FileUtils.h"
+#include "common/fs/FileUtils.h"
 #include "support/EncFixture.h"
 #include "support/GzFixture.h"
 #include "support/TestEnv.h"
 #include "support/ZipFixture.h"
 #include "../common/NobodyChild.h"
-#include "CliFixture.h"
-#include "CliOnTerminal.h"
+#include "restore/CliFixture.h"
+#include "restore/CliOnTerminal.h"
 
 #include <gtest/gtest.h>
 

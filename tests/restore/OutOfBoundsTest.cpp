@@ -2,10 +2,10 @@
 // someone else, what links and special files in a backup point to, wider
 // permissions than the source had, and zip data the directory does not
 // describe.
-#include "common/FileUtils.h"
-#include "common/PathUtils.h"
-#include "restore/RestoreEngine.h"
-#include "restore/ZipRead.h"
+#include "common/fs/FileUtils.h"
+#include "common/fs/PathUtils.h"
+#include "restore/engine/RestoreEngine.h"
+#include "restore/zip/ZipRead.h"
 #include "support/FixtureFiles.h"
 #include "support/GzFixture.h"
 #include "support/ScriptedQuery.h"

@@ -1,14 +1,14 @@
 // avrestore-cli as a whole process: arguments, password file, log file and
 // exit status.
-#include "common/FileTimes.h"
-#include "common/FileUtils.h"
+#include "common/fs/FileTimes.h"
+#include "common/fs/FileUtils.h"
 #include "restore/DayNumbers.h"
 #include "support/EncFixture.h"
 #include "support/GzFixture.h"
 #include "support/TestEnv.h"
 #include "support/ZipFixture.h"
-#include "CliFixture.h"
-#include "CliOnTerminal.h"
+#include "restore/CliFixture.h"
+#include "restore/CliOnTerminal.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the engine's texts must be looked up in the domain they are extracted to.
 #include "common/Language.h"
 #include "common/ProcessValues.h"
-#include "common/Translate.h"
-#include "restore/CopyErrors.h"
+#include "common/base/Translate.h"
+#include "restore/copy/CopyErrors.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

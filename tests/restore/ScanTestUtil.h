@@ -1,7 +1,7 @@
 #pragma once
 // Backup trees with chosen file times for the scan tests.
-#include "common/FileTimes.h"
-#include "common/FileUtils.h"
+#include "common/fs/FileTimes.h"
+#include "common/fs/FileUtils.h"
 #include "restore/DayNumbers.h"
 #include "support/TestEnv.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers shared by the worker tests.
-#include "common/FileUtils.h"
-#include "common/FindFile.h"
-#include "restore/CopyThread.h"
+#include "common/fs/FileUtils.h"
+#include "common/fs/FindFile.h"
+#include "restore/copy/CopyThread.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,9 +1,9 @@
 // Archives written by the real peers: Info-ZIP zip, 7-Zip, Python's zipfile.
-#include "ZipTestUtil.h"
+#include "restore/ZipTestUtil.h"
 
-#include "common/FileUtils.h"
-#include "common/PathUtils.h"
-#include "restore/ZipProbes.h"
+#include "common/fs/FileUtils.h"
+#include "common/fs/PathUtils.h"
+#include "restore/zip/ZipProbes.h"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the zip reader tests.
-#include "restore/ZipRead.h"
+#include "restore/zip/ZipRead.h"
 #include "support/TestEnv.h"
 #include "support/ZipFixture.h"
 

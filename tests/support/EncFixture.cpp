@@ -1,6 +1,6 @@
 #include "support/EncFixture.h"
 
-#include "common/EncFileHeader.h"
+#include "common/crypto/EncFileHeader.h"
 #include "support/FixtureFiles.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 // Writers for encrypted-stream and .enc fixtures.
-#include "common/AesLib.h"
+#include "common/crypto/AesLib.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "support/LittleEndian.h"
 
-#include "common/PathUtils.h"
+#include "common/fs/PathUtils.h"
 #include "support/EncFixture.h"
 #include "support/FixtureFiles.h"
 

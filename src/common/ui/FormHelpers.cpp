@@ -1,6 +1,6 @@
-#include "FormHelpers.h"
+#include "common/ui/FormHelpers.h"
 
-#include "ShowMessageDlg.h"
+#include "common/ui/ShowMessageDlg.h"
 #include "common/ProcessValues.h"
 
 #include <QAbstractSpinBox>

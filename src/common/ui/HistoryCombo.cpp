@@ -1,6 +1,6 @@
 #include "common/ui/HistoryCombo.h"
 
-#include "common/IniFileUtils.h"
+#include "common/base/IniFileUtils.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -1,6 +1,6 @@
 #include "common/ui/InputStringDialog.h"
 
-#include "common/Translate.h"
+#include "common/base/Translate.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/WindowPlacement.h"
 

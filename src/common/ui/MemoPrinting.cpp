@@ -1,9 +1,9 @@
-#include "MemoPrinting.h"
+#include "common/ui/MemoPrinting.h"
 
-#include "common/PathUtils.h"
+#include "common/fs/PathUtils.h"
 #include "common/PrintWrap.h"
-#include "common/SafeFormat.h"
-#include "common/Translate.h"
+#include "common/base/SafeFormat.h"
+#include "common/base/Translate.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,10 +1,10 @@
-#include "ProgramStart.h"
+#include "common/ui/ProgramStart.h"
 
 #include "common/DarkMode.h"
 #include "common/ProcessValues.h"
 #include "common/Startup.h"
 #include "common/VersionInfo.h"
-#include "FormHelpers.h"
+#include "common/ui/FormHelpers.h"
 
 #include <QApplication>
 #include <QLabel>

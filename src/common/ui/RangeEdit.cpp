@@ -1,6 +1,6 @@
 #include "common/ui/RangeEdit.h"
 
-#include "common/Translate.h"
+#include "common/base/Translate.h"
 #include "common/ui/ShowMessageDlg.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "ShowHelp.h"
+#include "common/ui/ShowHelp.h"
 
-#include "ShowMessageDlg.h"
+#include "common/ui/ShowMessageDlg.h"
 #include "common/HelpFile.h"
 
 #include <QDesktopServices>

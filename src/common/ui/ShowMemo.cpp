@@ -1,7 +1,7 @@
-#include "ShowMemo.h"
+#include "common/ui/ShowMemo.h"
 
-#include "ShowTextDialog.h"
-#include "common/IniFileUtils.h"
+#include "common/ui/ShowTextDialog.h"
+#include "common/base/IniFileUtils.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "ShowMessageDlg.h"
+#include "common/ui/ShowMessageDlg.h"
 
-#include "WindowPlacement.h"
-#include "common/Translate.h"
+#include "common/ui/WindowPlacement.h"
+#include "common/base/Translate.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

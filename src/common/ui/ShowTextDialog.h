@@ -2,7 +2,7 @@
 // The text viewer window behind ShowTextFile: a read-only text area with a
 // button bar (open, update, font, code page, print, delete, search, section
 // and error navigation, close) and a two-panel status line.
-#include "ShowMemo.h"
+#include "common/ui/ShowMemo.h"
 #include "common/CodePages.h"
 #include "common/PrinterSettings.h"
 

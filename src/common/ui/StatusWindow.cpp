@@ -1,6 +1,6 @@
 #include "common/ui/StatusWindow.h"
 
-#include "common/Translate.h"
+#include "common/base/Translate.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/MovingBar.h"
 #include "common/ui/WindowPlacement.h"

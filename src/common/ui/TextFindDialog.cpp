@@ -1,6 +1,6 @@
-#include "TextFindDialog.h"
+#include "common/ui/TextFindDialog.h"
 
-#include "common/Translate.h"
+#include "common/base/Translate.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

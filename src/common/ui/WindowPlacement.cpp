@@ -1,4 +1,4 @@
-#include "WindowPlacement.h"
+#include "common/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QMainWindow>

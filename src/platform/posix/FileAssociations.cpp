@@ -1,9 +1,9 @@
 #include "platform/FileAssociations.h"
 
 #include "PackagingFiles.h"
-#include "common/AtomicFile.h"
-#include "common/CommandRunner.h"
-#include "common/StrUtils.h"
+#include "common/base/AtomicFile.h"
+#include "common/base/CommandRunner.h"
+#include "common/base/StrUtils.h"
 #include "platform/DesktopEntry.h"
 #include "platform/MimeAppsList.h"
 #include "platform/SpecialFolders.h"

@@ -1,7 +1,7 @@
 #include "platform/Registry.h"
 
-#include "common/IniFileUtils.h"
-#include "common/StrUtils.h"
+#include "common/base/IniFileUtils.h"
+#include "common/base/StrUtils.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SystemInfo.h"
 

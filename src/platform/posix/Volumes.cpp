@@ -1,6 +1,6 @@
 #include "platform/Volumes.h"
 
-#include "common/StrUtils.h"
+#include "common/base/StrUtils.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "restore/ui/ArchiveListing.h"
 
-#include "common/Exceptions.h"
-#include "common/FileTimes.h"
-#include "restore/ZipRead.h"
+#include "common/base/Exceptions.h"
+#include "common/fs/FileTimes.h"
+#include "restore/zip/ZipRead.h"
 
 #include <QFileInfo>
 #include <QSet>

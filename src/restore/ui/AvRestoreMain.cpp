@@ -5,7 +5,7 @@
 #include "common/VersionInfo.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/StatusWindow.h"
-#include "restore/RestoreEngine.h"
+#include "restore/engine/RestoreEngine.h"
 #include "restore/RestoreTranslate.h"
 #include "restore/ui/DirectoryPage.h"
 #include "restore/ui/FilterDialog.h"

@@ -4,7 +4,7 @@
 // buttons. The restore itself runs in TRestoreEngine on its own thread;
 // the window hands it the options and shows what it reports.
 #include "restore/RestoreOptions.h"
-#include "restore/RestoreSettings.h"
+#include "restore/app/RestoreSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,10 +1,10 @@
 // The dialogs and tools behind the window's smaller buttons.
 #include "restore/ui/AvRestoreMain.h"
 
-#include "common/FileUtils.h"
+#include "common/fs/FileUtils.h"
 #include "common/ProcessValues.h"
 #include "common/ProductHelpers.h"
-#include "common/SafeFormat.h"
+#include "common/base/SafeFormat.h"
 #include "common/TextFilter.h"
 #include "common/ui/HistoryCombo.h"
 #include "common/ui/SharedDialogs.h"

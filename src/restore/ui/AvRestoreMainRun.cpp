@@ -5,7 +5,7 @@
 #include "common/TextFilter.h"
 #include "common/ui/HistoryCombo.h"
 #include "common/ui/ShowMessageDlg.h"
-#include "restore/RestoreEngine.h"
+#include "restore/engine/RestoreEngine.h"
 #include "restore/RestoreTranslate.h"
 #include "restore/ui/DirectoryPage.h"
 #include "restore/ui/GuiRestoreQuery.h"

@@ -2,9 +2,9 @@
 // the command line evaluated at start.
 #include "restore/ui/AvRestoreMain.h"
 
-#include "common/Exceptions.h"
-#include "common/FileUtils.h"
-#include "common/PathUtils.h"
+#include "common/base/Exceptions.h"
+#include "common/fs/FileUtils.h"
+#include "common/fs/PathUtils.h"
 #include "common/ProcessValues.h"
 #include "common/ProductHelpers.h"
 #include "common/TextFilter.h"
@@ -13,8 +13,8 @@
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/StatusWindow.h"
 #include "common/ui/WindowPlacement.h"
-#include "restore/RestoreCommandLine.h"
-#include "restore/RestoreEngine.h"
+#include "restore/app/RestoreCommandLine.h"
+#include "restore/engine/RestoreEngine.h"
 #include "restore/ui/DirectoryPage.h"
 #include "restore/ui/FilterDialog.h"
 #include "restore/ui/GuiRestoreQuery.h"

@@ -4,7 +4,7 @@
 #include "common/ui/ShowMessageDlg.h"
 #include "restore/RestoreOptions.h"
 #include "restore/RestoreTranslate.h"
-#include "restore/ZipSource.h"
+#include "restore/zip/ZipSource.h"
 #include "restore/ui/FolderModels.h"
 
 #include <QButtonGroup>

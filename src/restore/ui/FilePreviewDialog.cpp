@@ -1,7 +1,7 @@
-#include "FilePreviewDialog.h"
+#include "restore/ui/FilePreviewDialog.h"
 
-#include "PreviewListModel.h"
-#include "common/PathUtils.h"
+#include "restore/ui/PreviewListModel.h"
+#include "common/fs/PathUtils.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "restore/RestoreTranslate.h"

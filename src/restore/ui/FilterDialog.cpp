@@ -1,13 +1,13 @@
-#include "FilterDialog.h"
+#include "restore/ui/FilterDialog.h"
 
-#include "common/IniFileUtils.h"
-#include "common/SafeFormat.h"
+#include "common/base/IniFileUtils.h"
+#include "common/base/SafeFormat.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/HistoryCombo.h"
 #include "common/ui/SharedDialogs.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/WindowPlacement.h"
-#include "restore/RestoreSettings.h"
+#include "restore/app/RestoreSettings.h"
 #include "restore/RestoreTranslate.h"
 
 #include <QCheckBox>

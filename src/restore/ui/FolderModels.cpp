@@ -2,7 +2,7 @@
 
 #include "common/Size.h"
 #include "restore/RestoreTranslate.h"
-#include "restore/ZipSource.h"
+#include "restore/zip/ZipSource.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // The password question of a restore: the prompt, a hidden password field
 // and OK / Cancel / Skip (Skip only where the restore offers it).
-#include "common/SecretBytes.h"
+#include "common/crypto/SecretBytes.h"
 #include "restore/RestoreQuery.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "PreviewListModel.h"
+#include "restore/ui/PreviewListModel.h"
 
-#include "common/WildMask.h"
-#include "restore/PreviewList.h"
+#include "common/fs/WildMask.h"
+#include "restore/scan/PreviewList.h"
 #include "restore/RestoreTranslate.h"
 
 #include <QBrush>

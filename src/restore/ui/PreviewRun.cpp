@@ -1,17 +1,17 @@
 #include "restore/ui/PreviewRun.h"
 
-#include "common/Exceptions.h"
-#include "common/FileTimes.h"
-#include "common/FileUtils.h"
-#include "common/PathUtils.h"
-#include "common/SafeFormat.h"
+#include "common/base/Exceptions.h"
+#include "common/fs/FileTimes.h"
+#include "common/fs/FileUtils.h"
+#include "common/fs/PathUtils.h"
+#include "common/base/SafeFormat.h"
 #include "common/TextFilter.h"
-#include "restore/DirectoryScan.h"
-#include "restore/PreviewList.h"
+#include "restore/scan/DirectoryScan.h"
+#include "restore/scan/PreviewList.h"
 #include "restore/RestoreTranslate.h"
-#include "restore/ScheduleScan.h"
-#include "restore/ZipRead.h"
-#include "restore/ZipSource.h"
+#include "restore/scan/ScheduleScan.h"
+#include "restore/zip/ZipRead.h"
+#include "restore/zip/ZipSource.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "TimeCompareDialog.h"
+#include "restore/ui/TimeCompareDialog.h"
 
 #include "common/ui/FormHelpers.h"
 #include "common/ui/RangeEdit.h"

@@ -1,8 +1,8 @@
 #include "restore/ui/ZipListModel.h"
 
-#include "common/PathUtils.h"
+#include "common/fs/PathUtils.h"
 #include "common/Size.h"
-#include "common/StrUtils.h"
+#include "common/base/StrUtils.h"
 #include "restore/RestoreTexts.h"
 #include "restore/RestoreTranslate.h"
 

@@ -3,7 +3,7 @@
 // one directory of the transfer list. Rows map to list indices through an
 // index array, so sorting moves only indices. Columns: Name (with the check
 // mark and an icon by kind), Date, Size.
-#include "restore/AvFileList.h"
+#include "restore/zip/AvFileList.h"
 
 #include <QAbstractTableModel>
 

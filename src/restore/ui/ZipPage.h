@@ -3,7 +3,7 @@
 // directory tree with counts and tri-state marks, the virtual file list of
 // the loaded archives, and opening one entry. The window embeds it and
 // runs the restore of the checked entries through the engine.
-#include "restore/AvFileList.h"
+#include "restore/zip/AvFileList.h"
 #include "restore/RestoreOptions.h"
 
 #include <QString>

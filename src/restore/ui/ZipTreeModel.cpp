@@ -1,6 +1,6 @@
 #include "restore/ui/ZipTreeModel.h"
 
-#include "common/PathUtils.h"
+#include "common/fs/PathUtils.h"
 
 #include <unordered_map>
 

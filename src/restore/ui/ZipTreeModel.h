@@ -4,7 +4,7 @@
 // node), file counts "name (n+m)" and the tri-state marks 0 none, 1 all,
 // 2 partly checked. The model keeps the list's check marks and the nodes
 // in step; the page decides what a toggle request does.
-#include "restore/AvFileList.h"
+#include "restore/zip/AvFileList.h"
 
 #include <QAbstractItemModel>
 

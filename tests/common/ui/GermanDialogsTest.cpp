@@ -4,7 +4,7 @@
 #include "common/CommandLine.h"
 #include "common/Language.h"
 #include "common/ProcessValues.h"
-#include "common/Translate.h"
+#include "common/base/Translate.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "support/TestEnv.h"
 

@@ -1,4 +1,4 @@
-#include "common/IniFileUtils.h"
+#include "common/base/IniFileUtils.h"
 #include "common/ui/HistoryCombo.h"
 #include "support/TestEnv.h"
 

@@ -1,6 +1,6 @@
 #include "common/CodePages.h"
-#include "common/FileUtils.h"
-#include "common/IniFileUtils.h"
+#include "common/fs/FileUtils.h"
+#include "common/base/IniFileUtils.h"
 #include "common/ui/ShowMemo.h"
 #include "common/ui/ShowTextDialog.h"
 #include "common/ui/TextFindDialog.h"

@@ -1,12 +1,12 @@
 // The window's smaller buttons and keys: log viewer, file associations,
 // help and information, select all / none and refresh, the preview, zip
 // archives shown as folders, and the zip page restoring through the engine.
-#include "MainWindowFixture.h"
+#include "restore/ui/MainWindowFixture.h"
 #include "common/ProcessValues.h"
 #include "common/ui/ShowHelp.h"
 #include "common/ui/ShowMemo.h"
 #include "platform/FileAssociations.h"
-#include "restore/RestoreSettings.h"
+#include "restore/app/RestoreSettings.h"
 #include "restore/ui/FilePreviewDialog.h"
 #include "restore/ui/ZipPage.h"
 #include "support/ZipFixture.h"

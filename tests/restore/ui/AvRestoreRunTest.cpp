@@ -1,6 +1,6 @@
 // The window drives restores end to end: controls -> engine -> files,
 // counter line, final message and restore log.
-#include "MainWindowFixture.h"
+#include "restore/ui/MainWindowFixture.h"
 #include "support/EncFixture.h"
 #include "support/GzFixture.h"
 

@@ -1,8 +1,8 @@
 // Start and end of the window: the command line, the settings read at
 // creation and written at closing, and closing while a restore runs.
-#include "MainWindowFixture.h"
-#include "common/IniFileUtils.h"
-#include "restore/RestoreSettings.h"
+#include "restore/ui/MainWindowFixture.h"
+#include "common/base/IniFileUtils.h"
+#include "restore/app/RestoreSettings.h"
 #include "restore/ui/ZipPage.h"
 #include "support/GzFixture.h"
 #include "support/ZipFixture.h"

@@ -2,7 +2,7 @@
 // archive dialog and reloaded with a pattern, the tree shows counts, F11
 // tells a node's state, and the Restore button leaves out the folder whose
 // node was switched off.
-#include "MainWindowFixture.h"
+#include "restore/ui/MainWindowFixture.h"
 #include "restore/DayNumbers.h"
 #include "restore/ui/ZipPage.h"
 #include "support/ZipFixture.h"

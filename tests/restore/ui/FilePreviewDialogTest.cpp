@@ -1,8 +1,8 @@
-#include "DialogTestHelpers.h"
-#include "common/PathUtils.h"
+#include "restore/ui/DialogTestHelpers.h"
+#include "common/fs/PathUtils.h"
 #include "common/Size.h"
 #include "common/ui/FormHelpers.h"
-#include "restore/PreviewList.h"
+#include "restore/scan/PreviewList.h"
 #include "restore/RestoreTexts.h"
 #include "restore/ui/FilePreviewDialog.h"
 

@@ -1,5 +1,5 @@
-#include "DialogTestHelpers.h"
-#include "common/IniFileUtils.h"
+#include "restore/ui/DialogTestHelpers.h"
+#include "common/base/IniFileUtils.h"
 #include "restore/ui/FilterDialog.h"
 #include "support/TestEnv.h"
 

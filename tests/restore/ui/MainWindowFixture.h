@@ -1,8 +1,8 @@
 #pragma once
 // A TAvRestoreMain on a private settings file, with a backup folder and a
 // destination in a temporary directory.
-#include "UiTestUtil.h"
-#include "restore/RestoreEngine.h"
+#include "restore/ui/UiTestUtil.h"
+#include "restore/engine/RestoreEngine.h"
 #include "restore/ui/AvRestoreMain.h"
 #include "restore/ui/DirectoryPage.h"
 #include "restore/ui/GuiRestoreQuery.h"

@@ -2,7 +2,7 @@
 // package and names its root in AV_PACKAGE_ROOT: AvRestore started from
 // <root>/usr/bin with /lang:de takes its German texts and its help pages
 // from that tree alone. The normal test run leaves these cases out.
-#include "MainWindowFixture.h"
+#include "restore/ui/MainWindowFixture.h"
 #include "common/CommandLine.h"
 #include "common/HelpFile.h"
 #include "common/Language.h"

@@ -1,6 +1,6 @@
 // The preview's scan as the window runs it, with the status window's
 // Cancel scripted.
-#include "common/FileUtils.h"
+#include "common/fs/FileUtils.h"
 #include "restore/ui/PreviewRun.h"
 #include "support/ScriptedQuery.h"
 #include "support/TestEnv.h"

@@ -1,6 +1,6 @@
 // The AvRestore window on a real (virtual) X display: every page is shown
 // and photographed for review, and a small backup is restored by clicks.
-#include "MainWindowFixture.h"
+#include "restore/ui/MainWindowFixture.h"
 #include "restore/ui/ZipPage.h"
 #include "support/GzFixture.h"
 #include "support/ZipFixture.h"

@@ -1,4 +1,4 @@
-#include "DialogTestHelpers.h"
+#include "restore/ui/DialogTestHelpers.h"
 #include "common/ui/RangeEdit.h"
 #include "restore/ui/TimeCompareDialog.h"
 

@@ -1,14 +1,14 @@
 // The zip page driven through its controls: loading single and
 // per-directory backups, the tree with counts and tri-state marks, the file
 // list with sorting, the count line, and restoring the checked entries.
-#include "common/FileTimes.h"
-#include "common/FileUtils.h"
-#include "common/PathUtils.h"
+#include "common/fs/FileTimes.h"
+#include "common/fs/FileUtils.h"
+#include "common/fs/PathUtils.h"
 #include "common/ui/StatusWindow.h"
 #include "restore/DayNumbers.h"
-#include "restore/RestoreEngine.h"
+#include "restore/engine/RestoreEngine.h"
 #include "restore/RestoreTexts.h"
-#include "restore/ZipLoad.h"
+#include "restore/zip/ZipLoad.h"
 #include "restore/ui/ZipListModel.h"
 #include "restore/ui/ZipPage.h"
 #include "support/ScriptedQuery.h"

@@ -1,4 +1,4 @@
-#include "Screenshot.h"
+#include "support/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,290 @@
+// "Whole directory": each directory is scanned and its files restored
+// before its subdirectories; a subdirectory gets its time and attributes
+// after its whole subtree, so that restoring into it does not change them
+// again. Empty directories that the run made are removed at the end
+// unless asked to keep them (not after Stop).
+#include "restore/RestoreTranslate.h"
+#include "common/fs/FileUtils.h"
+#include "common/fs/FindFile.h"
+#include "common/fs/PathUtils.h"
+#include "common/base/SafeFormat.h"
+#include "common/TextFilter.h"
+#include "common/base/Translate.h"
+#include "restore/copy/CopyErrors.h"
+#include "restore/scan/DirectoryScan.h"
+#include "restore/copy/GzHeader.h"
+#include "common/fs/WinError.h"
+#include "restore/copy/RestoreLink.h"
+#include "restore/engine/RestoreRun.h"
+#include "restore/RestoreTexts.h"
+#include "restore/zip/ZipProbes.h"
+#include "restore/zip/ZipSource.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <optional>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+// With "Always" only a file that is there already can need anything of the
+// overwrite rule (its read-only bit cleared). The names in the destination
+// directory, read once, spare a lookup of every destination; a directory
+// made just now holds none. A name taken twice (a.txt, a.txt.gz) meets its
+// first file, and an encrypted file kept as it is gets a name of its own.
+class TPresentNames {
+public:
+  TPresentNames(const std::string& dir, bool made, const TDirCopyList& files) {
+    if (!made && !files.empty())
+      if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) FNames.emplace(e->d_name);
+        ::closedir(d);
+      }
+    std::vector<std::string_view> names;
+    names.reserve(files.size());
+    for (const TDirCopyEntry& entry : files) names.emplace_back(entry.Name);
+    std::sort(names.begin(), names.end());
+    for (size_t i = 1; i < names.size(); ++i)
+      if (names[i] == names[i - 1] && (FTwice.empty() || FTwice.back() != names[i])) FTwice.push_back(names[i]);
+  }
+  bool MayExist(const std::string& name) const { return !FNames.empty() && FNames.count(name) != 0; }
+  // The file for name was restored as written (name, or name + ".enc").
+  void Restored(const std::string& name, const std::string& written) {
+    if (written != name || std::binary_search(FTwice.begin(), FTwice.end(), std::string_view(name)))
+      FNames.insert(written);
+  }
+
+private:
+  std::unordered_set<std::string> FNames;
+  std::vector<std::string_view> FTwice;  // sorted; views of the file list
+};
+}  // namespace
+
+bool TRestoreRun::MakeFilter(TTextFilter& filter) {
+  try {
+    filter.SetRegular(FOpt.FilterRegular);
+    filter.SetFilter(FOpt.FilterText);
+    filter.SetMode(FOpt.FilterMode);
+  } catch (const Exception& e) {
+    FQuery.Error(e.what());
+    return false;
+  }
+  return true;
+}
+
+void TRestoreRun::WholeDirectory() {
+  std::string archive, inner;
+  const bool zip = SplitZipSource(FOpt.Source, archive, inner);
+  if (zip ? !FileExists(archive) : !DirectoryExists(FOpt.Source)) {
+    if (zip)
+      FQuery.Error(SafeFormat(TrRestore("File\r\n\"%s\"\r\nnot found!"), {archive}));
+    else
+      FQuery.Error(SafeFormat(TrRestore("Directory \"%s\" not found!"), {FOpt.Source}));
+    return;
+  }
+  if (!CheckTarget(true)) return;
+  TTextFilter filter(true, true);
+  if (!MakeFilter(filter)) return;
+  EnterRunning();
+  if (zip) {
+    WholeDirectoryFromZip(archive, inner, filter);
+  } else {
+    TDirectoryScanner scanner(FOpt, filter);
+    DirectoryStep(scanner, "");
+  }
+  if (!FOpt.EmptyDirs && Restoring()) DeleteEmptyDirectories(FTarget, "");
+  Summary(FRestored, FFound, FErrors);
+}
+
+void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::string& rel) {
+  const std::string sourceDir = rel.empty() ? ExcludeTrailingPathDelimiter(FOpt.Source) : JoinPath(FOpt.Source, rel);
+  // Links are not followed.
+  if (IsReparsePoint(sourceDir)) return;
+  const std::string destDir = FTarget + rel;
+  bool created = false;
+  const std::string refused = MakeDestinationDir(destDir, &created);
+
+  TScanCallbacks callbacks;
+  callbacks.Stopped = [this] {
+    FControl.WaitWhilePaused();
+    return !Restoring();
+  };
+  TDirectoryLevel level;
+  scanner.ScanLevel(FOpt.Source, rel, callbacks, level);
+  if (level.Skipped) return;
+  if (level.Unreadable) {
+    // Whatever it holds is not restored.
+    const std::string message = SystemErrorText(static_cast<uint32_t>(level.Unreadable));
+    FLog.Error(message);
+    ++FErrors;
+    AddError(TrRestore("Error restoring directory: ") + (rel.empty() ? sourceDir : rel), message);
+    return;
+  }
+  FFound += static_cast<uint64_t>(level.Found);
+
+  bool cancelled = false;
+  const std::string sourcePrefix = WithTrailingDelimiter(sourceDir);
+  const std::string destPrefix = WithTrailingDelimiter(destDir);
+  // The log names each source relative to the target, which is the same
+  // for all files of the directory (a longer target could only lie below
+  // one of them).
+  const bool perFile = FTarget.size() > sourcePrefix.size();
+  const std::string relDir = perFile ? std::string() : RelativePath(FTarget, sourcePrefix);
+  // Restoring a folder into itself would replace each file by its copy.
+  const bool intoSource = SameFile(ExcludeTrailingPathDelimiter(destDir), sourceDir);
+  std::optional<TPresentNames> present;
+  if (FRule.Mode == omAlways) present.emplace(destDir, created, level.Files);
+  for (const TDirCopyEntry& entry : level.Files) {
+    if (!Restoring()) break;
+    FControl.WaitWhilePaused();
+    if (!Restoring()) break;
+    const std::string source = sourcePrefix + entry.Info.Source;
+    const std::string* name = &entry.Name;
+    FLog.Restore(perFile ? ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)) : relDir + entry.Info.Source,
+                 FTarget);
+    if (!refused.empty()) {
+      FileFailed(source, refused);
+      continue;
+    }
+    if (entry.Info.Link) {
+      RestoreLinkEntry(source, destPrefix + entry.Name, present ? present->MayExist(entry.Name) : true);
+      continue;
+    }
+    TWorkerKind kind = wkCopy;
+    bool encrypted = entry.Info.Encrypted;
+    uint32_t refusedCode = 0;
+    if (entry.Info.Compressed && entry.Info.ZipCompressed) {
+      TGzFileInfo info;
+      switch (ClassifyZipFile(source, info)) {
+        case zkUnpack:
+          kind = wkUnzip;
+          encrypted = info.Encrypted;
+          break;
+        case zkCopy:
+          // Not a one-file archive: copied unchanged under its own name.
+          encrypted = false;
+          name = &entry.Info.Source;
+          break;
+        case zkDamaged:
+          // Neither unpacked nor copied over the file it stands for.
+          refusedCode = ceDamagedZip;
+          break;
+      }
+    } else if (entry.Info.Compressed) {
+      kind = wkGunzip;
+    }
+    const std::string dest = destPrefix + *name;
+    const bool mayExist = !present || present->MayExist(*name);
+    // Checked before the overwrite rule, which may change the file's attributes.
+    if (!refusedCode && intoSource && *name == entry.Info.Source) refusedCode = ceDestIsSource | ceOpCopy;
+    if (!refusedCode && mayExist && !MayReplace(dest, RestoredTime(source, kind))) {
+      FLog.NotOverwritten();
+      continue;
+    }
+    FQuery.CurrentFile(dest);
+    TEntryResult r;
+    if (refusedCode)
+      r.Code = refusedCode;
+    else
+      r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
+    if (present && r.Outcome == eoDone && !refusedCode) present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
+    if (r.Outcome != eoDone && Restoring()) PasswordRefused(source, FErrors);
+    if (r.Outcome == eoSkip) continue;
+    if (r.Outcome == eoCancel) {
+      cancelled = true;
+      break;
+    }
+    if (r.Code == 0) {
+      ++FRestored;
+      FQuery.CounterLine(FCounter(FRestored));
+    } else {
+      ++FErrors;
+      AddError(TrRestore("Error restoring file: ") + source, CopyErrorMessage(r.Code));
+    }
+  }
+  if (cancelled || !Restoring() || !refused.empty()) return;
+
+  for (const TFindData& sub : level.SubDirs) {
+    if (!Restoring()) break;
+    const std::string subRel = rel.empty() ? sub.Name : WithTrailingDelimiter(rel) + sub.Name;
+    DirectoryStep(scanner, subRel);
+    const int rc = SetTimeAndAttributes(FTarget + subRel, sub);
+    if (rc != 0) {
+      const std::string message = CopyErrorMessage(rc > 0 ? 15 : 6);
+      FLog.Error(message);
+      ++FErrors;
+      AddError(TrRestore("Error restoring directory: ") + subRel, message);
+    }
+  }
+  // A folder this run made takes the backed-up folder's permission bits
+  // (without set-id) once its content is in.
+  struct stat st;
+  if (created && Restoring() && ::stat(sourceDir.c_str(), &st) == 0 && ::chmod(destDir.c_str(), st.st_mode & 01777) != 0) {
+    const std::string message = CopyErrorMessage(6);
+    FLog.Error(message);
+    ++FErrors;
+    AddError(TrRestore("Error restoring directory: ") + rel, message);
+  }
+}
+
+void TRestoreRun::RestoreLinkEntry(const std::string& source, const std::string& dest, bool mayExist) {
+  if (mayExist && !MayReplace(dest, 0)) {
+    FLog.NotOverwritten();
+    return;
+  }
+  FQuery.CurrentFile(dest);
+  const int rc = CopyLink(source, dest);
+  if (rc == 0) {
+    FDirs.LinkMade(dest);
+    ++FRestored;
+    FQuery.CounterLine(FCounter(FRestored));
+  } else {
+    FileFailed(source, CopyErrorMessage(ceSevError | 1 | ceOpCopy) + " (" + WinErrorText(rc) + ")");
+  }
+}
+
+namespace {
+// The real subdirectories of dir (links excluded); whether anything else is
+// in it goes to other. Only the kind of each entry is read, not its
+// attributes: the walk passes every restored file.
+bool SubDirectories(const std::string& dir, std::vector<std::string>& subDirs, bool& other) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  while (const dirent* e = ::readdir(d)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    bool isDir = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      isDir = ::fstatat(::dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    }
+    if (isDir)
+      subDirs.emplace_back(n);
+    else
+      other = true;
+  }
+  ::closedir(d);
+  return true;
+}
+}  // namespace
+
+bool TRestoreRun::DeleteEmptyDirectories(const std::string& base, const std::string& rel) {
+  const std::string dir = rel.empty() ? ExcludeTrailingPathDelimiter(base) : WithTrailingDelimiter(base) + rel;
+  if (rel.empty()) FQuery.CurrentFile(TrRestore("Delete empty directories"));
+  // A link is neither entered nor removed.
+  if (IsReparsePoint(dir) || !DirectoryExists(dir, false)) return true;
+  bool content = false;
+  std::vector<std::string> subDirs;
+  if (!SubDirectories(dir, subDirs, content)) return false;
+  for (const std::string& sub : subDirs) {
+    if (!Restoring()) break;
+    if (!DeleteEmptyDirectories(base, rel.empty() ? sub : WithTrailingDelimiter(rel) + sub)) content = true;
+  }
+  if (!Restoring()) return false;
+  // An empty directory that was there before the run is the user's.
+  if (content || FMadeDirs.count(dir) == 0) return false;
+  return RemoveDir(dir, true) == 0;
+}

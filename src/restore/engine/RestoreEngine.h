@@ -1,0 +1,143 @@
+#pragma once
+// The restore driver: runs one restore (selected files, whole directory,
+// files from schedule, the zip page) or opens one file, on its own thread.
+// It asks and reports through TRestoreQuery and waits for the answers; Stop
+// and pause are honoured between files and inside a file. The log of the
+// run is saved when the run ends; a log that cannot be written is reported
+// and the engine is idle again all the same.
+#include "restore/engine/RestoreLog.h"
+#include "restore/RestoreOptions.h"
+#include "restore/RestoreQuery.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TCopyThread;
+class TZipRead;
+class TFileTransferList;
+class TPasswordLoop;
+
+struct TRestoreResult {
+  uint64_t Restored = 0;
+  uint64_t Total = 0;   // found (whole directory), processed (selected files), listed (schedule)
+  uint64_t Errors = 0;
+  // Failures shown at once instead of being counted in Errors (the error of
+  // a single selected file); the exit status counts them all the same.
+  uint64_t ShownErrors = 0;
+  bool Started = false;  // the checks passed and the running state was entered
+  bool Stopped = false;  // Stop ended the run early
+  bool LogSaved = true;
+  std::string OpenedFile;  // Open selected file: the restored file
+};
+
+// Stop, pause and the running worker, shared by the driver thread and the
+// thread that presses the buttons.
+class TRunControl {
+public:
+  bool Restoring() const { return FRestoring.load(std::memory_order_acquire); }
+  void SetRestoring(bool value) { FRestoring.store(value, std::memory_order_release); }
+  bool Paused() const;
+  void SetPaused(bool paused);
+  // Clears Restoring, resumes and cancels the running worker or reader.
+  void Stop();
+  // Blocks while paused and still restoring.
+  void WaitWhilePaused();
+  // The worker (or zip reader, which pauses its running worker inside an
+  // entry) that Stop and pause reach; nullptr detaches.
+  void SetWorker(TCopyThread* worker);
+  void SetZipReader(TZipRead* reader);
+
+private:
+  std::atomic<bool> FRestoring{false};
+  mutable std::mutex FLock;
+  std::condition_variable FCond;
+  bool FPaused = false;
+  TCopyThread* FWorker = nullptr;
+  TZipRead* FZip = nullptr;
+};
+
+class TRestoreEngine {
+public:
+  explicit TRestoreEngine(TRestoreQuery& query);
+  ~TRestoreEngine();  // stops a running restore and waits for it
+  TRestoreEngine(const TRestoreEngine&) = delete;
+  TRestoreEngine& operator=(const TRestoreEngine&) = delete;
+
+  // The Restore button while idle: starts the run of options.Mode on the
+  // driver thread. False when a run is still active. The zip-page modes
+  // use the transfer list given by SetZipFileList.
+  bool Start(const TRestoreOptions& options);
+  // "Open selected file": restores options.Source + "/" + name (or the
+  // entry of a zip source) into the private folder and opens it through
+  // the query. False when a run is active.
+  bool StartOpenFile(const TRestoreOptions& options, const std::string& name);
+  // "Open selected file" of the zip page: extracts file entry listIndex of
+  // the zip file list (SetZipFileList) from the archive above it into the
+  // private folder and opens it through the query. The zip page's password
+  // serves (asked when unknown); a failed decryption forgets it without a
+  // second question. False when a run is active.
+  bool StartOpenZipEntry(int listIndex);
+  // The Stop button: the run ends by itself soon after.
+  void Stop() { FControl.Stop(); }
+  void SetPaused(bool paused) { FControl.SetPaused(paused); }
+  bool Paused() const { return FControl.Paused(); }
+  bool Restoring() const { return FControl.Restoring(); }
+  // A run (or open) is active on the driver thread.
+  bool Busy() const { return FBusy.load(std::memory_order_acquire); }
+  // Waits up to ms milliseconds for the active run to end; !Busy().
+  bool WaitIdle(unsigned ms);
+  // Waits for the driver thread; the result of the last run.
+  TRestoreResult Wait();
+  // Runs synchronously on the calling thread (command line, tests).
+  TRestoreResult Run(const TRestoreOptions& options);
+
+  // The checked entries of the zip page (loaded by the zip loader); not
+  // owned, must outlive the runs that use it.
+  void SetZipFileList(TFileTransferList* list) { FZipFileList = list; }
+  // Archives were loaded: the zip page's password becomes the one typed
+  // while loading (or none), keyMode that of encrypted names (0 without).
+  void ZipArchivesLoaded(const TSecretBytes& password = TSecretBytes(), int keyMode = 0);
+
+  // The private folder for opened files (default: temporary folder +
+  // "AvRest"); emptied by ClearTempDir.
+  std::string AvTempDir() const;
+  void SetAvTempDir(const std::string& dir) { FAvTempDir = dir; }
+  void ClearTempDir();
+
+  // Lines of the last run's log and error list (two lines per failure).
+  std::vector<std::string> LogLines() const { return FLog.Lines(); }
+  const TRestoreLog& Log() const { return FLog; }
+  std::vector<std::string> ErrorList() const;
+  // Where the log was saved last.
+  std::string LogFileName() const;
+
+private:
+  friend class TRestoreRun;
+  void Launch(std::function<void()> work);
+  void RunMode(const TRestoreOptions& options);
+  void OpenFile(const TRestoreOptions& options, const std::string& name);
+  void OpenZipEntry(int listIndex);
+
+  TRestoreQuery& FQuery;
+  TRunControl FControl;
+  TRestoreLog FLog;
+  std::unique_ptr<TPasswordLoop> FPasswords;
+  TFileTransferList* FZipFileList = nullptr;
+  int FZipKeyMode = 0;
+  std::string FAvTempDir;
+  mutable std::mutex FLock;  // FErrorList, FResult, FLogFile
+  std::vector<std::string> FErrorList;
+  TRestoreResult FResult;
+  std::string FLogFile;
+  std::thread FThread;
+  std::atomic<bool> FBusy{false};
+  std::mutex FIdleLock;  // with FIdle: the end of a run
+  std::condition_variable FIdle;
+};

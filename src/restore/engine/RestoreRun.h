@@ -1,0 +1,155 @@
+#pragma once
+// One run of the restore driver (internal to the engine): the modes, the
+// steps they share and the counters. Lives on the driver thread.
+#include "common/fs/DestinationDirs.h"
+#include "restore/engine/Overwrite.h"
+#include "restore/engine/PasswordLoop.h"
+#include "restore/engine/RestoreEngine.h"
+#include "restore/RestoreTexts.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class TCopyThread;
+class TDirectoryScanner;
+class TTextFilter;
+class TZipRead;
+class TScheduleList;
+
+// Which worker restores a backed-up file.
+enum TWorkerKind { wkCopy, wkGunzip, wkUnzip };
+
+// Outcome of the password loop around one worker.
+enum TEntryOutcome { eoDone, eoCancel, eoSkip };
+
+struct TEntryResult {
+  TEntryOutcome Outcome = eoDone;
+  uint32_t Code = 0;  // with eoDone: the worker's error code
+  std::string Dest;   // the destination actually written
+};
+
+// Code of a file refused before any worker ran because a name stored in
+// it would leave the destination ("Could not extract file").
+inline constexpr uint32_t ceUnsafeName = 0x121;
+// Code of a file refused because its destination is the file (or archive)
+// the run reads it from.
+inline constexpr uint32_t ceDestIsSource = 0x127;
+// Whether dest names the file the run reads from: the same name in the
+// same folder (however spelt). A restored file replaces a name, never the
+// data behind it, so another name of that file is no harm.
+bool ReplacesSource(const std::string& dest, const std::string& source);
+// A .zip file that "zip files" cannot read as an archive ("Illegal zip
+// signature"): neither unpacked nor copied over the file it stands for.
+inline constexpr uint32_t ceDamagedZip = 0x3120;
+
+class TRestoreRun {
+public:
+  TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options);
+
+  // The modes; each fills Result.
+  void SelectedFiles();
+  void WholeDirectory();
+  void Schedule();
+  void ZipPage();
+  void OpenSelectedFile(const std::string& name);
+  void OpenZipPageEntry(int listIndex);
+
+  TRestoreResult Result;
+
+private:
+  // Shared steps.
+  bool Restoring() const { return FControl.Restoring(); }
+  void EnterRunning();
+  // "Destination directory not found - create?"; with notEmptyCheck also
+  // "Destination directory not empty - start restore anyway?". Without
+  // askCreate a missing destination is created unasked. False: end.
+  bool CheckTarget(bool notEmptyCheck, bool askCreate = true);
+  // The overwrite rule on dest with the source's time (Unix seconds).
+  bool MayReplace(const std::string& dest, int64_t sourceTime) const;
+  // Time the restored file will carry, for the overwrite rule; 0 when the
+  // rule compares no times.
+  int64_t RestoredTime(const std::string& source, TWorkerKind kind) const;
+  // Creates the worker of kind (suspended).
+  std::unique_ptr<TCopyThread> MakeWorker(TWorkerKind kind, const std::string& source, const std::string& dest,
+                                          TEncryption* key) const;
+  // Runs a worker to its end with progress, pause and stop; one on a small
+  // source runs on the driver thread itself.
+  uint32_t RunWorker(std::unique_ptr<TCopyThread> worker, int64_t sourceSize);
+  // The password loop around one worker; sourceSize -1: not known yet.
+  TEntryResult RestoreEntry(const std::string& source, const std::string& dest, TWorkerKind kind,
+                            bool encrypted, bool allowSkip, int64_t sourceSize = -1);
+  // One file to a directory: the destination name by kind, the overwrite
+  // decision unless skipCheck, the key, the worker. -3 not overwritten,
+  // -2 password cancelled, otherwise the worker's code.
+  int RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck, std::string& dest);
+  void AddError(const std::string& first, const std::string& message);
+  // An encrypted file left unrestored at the password question (skipped,
+  // cancelled, no password to be had): an error like any other.
+  void PasswordRefused(const std::string& name, uint64_t& errors);
+  // Makes the folder dir of a destination, following only the user's own
+  // links (DestinationDirs.h). Empty, or the error text for the files
+  // that go there.
+  std::string MakeDestinationDir(const std::string& dir, bool* created = nullptr);
+  // Counts and reports a file that could not be restored for message.
+  void FileFailed(const std::string& source, const std::string& message);
+  // Counts and reports the outcome of one selected file or entry: a single
+  // selection shows its error at once, several go to the error list.
+  void CountSelected(int code, const std::string& name, uint64_t selected);
+  // The same for a selected file whose password question was refused.
+  void CountRefused(const std::string& name, uint64_t selected);
+  // The final message and the summary line.
+  void Summary(uint64_t restored, uint64_t total, uint64_t errors);
+  // Creates dir with its missing parents and remembers the ones it made:
+  // only those may be removed as empty at the end.
+  bool MakeDirectories(const std::string& dir);
+  // Removes the empty directories below base (rel "": base itself too)
+  // that this run made.
+  bool DeleteEmptyDirectories(const std::string& base, const std::string& rel);
+  // A backed-up symbolic link at source restored as a link at dest
+  // (mayExist: dest may be there already, the overwrite rule decides).
+  void RestoreLinkEntry(const std::string& source, const std::string& dest, bool mayExist);
+  // The directory step of the whole-directory mode.
+  void DirectoryStep(const TDirectoryScanner& scanner, const std::string& rel);
+  // The file filter of the options; false (reported) when it is invalid.
+  bool MakeFilter(TTextFilter& filter);
+  // Zip sources of the directory page.
+  void SelectedFromZip(const std::string& archive, const std::string& inner);
+  void WholeDirectoryFromZip(const std::string& archive, const std::string& inner, const TTextFilter& filter);
+  int OpenFromZip(const std::string& archive, const std::string& inner, const std::string& name,
+                  const std::string& dir, std::string& dest);
+  // Opens and reads an archive; nullptr (reported as code and message) on failure.
+  std::unique_ptr<TZipRead> OpenArchive(const std::string& archive, int64_t bufferSize, uint32_t& code,
+                                        std::string& message, bool withPassword = false);
+  // Reads the directory again with the password (asked when unknown, again
+  // after a failure) so that encrypted names are restored as named.
+  void ReadEncryptedNames(TZipRead& reader, const std::string& archive);
+  // Extracts entry index of reader to dest with the password loop: as
+  // RestoreEntry, the code of the reader (0 done).
+  TEntryResult ExtractEntry(TZipRead& reader, int index, const std::string& dest, bool allowSkip,
+                            std::string* sysMsg = nullptr);
+  // The key last handed to the open reader.
+  std::string FZipKeyPassword;
+  int FZipKeyMode = -1;
+  // The schedule scan with its status window; false when it ended (stopped: by the user).
+  bool ScanSchedule(TScheduleList& list, bool& stopped);
+  void OnProgress(int64_t count);
+
+  TRestoreEngine& FEngine;
+  TRestoreQuery& FQuery;
+  TRunControl& FControl;
+  TRestoreLog& FLog;
+  TPasswordLoop& FPasswords;
+  TRestoreOptions FOpt;
+  TOverwriteRule FRule;
+  std::string FTarget;  // with a trailing delimiter
+  TDestinationDirs FDirs;
+  int64_t FSize = 0;    // total announced by the current worker
+  bool FCancelled = false;
+  uint64_t FFound = 0, FRestored = 0, FErrors = 0;
+  std::unordered_set<std::string> FMadeDirs;  // without a trailing delimiter
+  std::unordered_set<std::string> FWritten;   // destinations of the selected files restored
+  TCounterText FCounter;
+};

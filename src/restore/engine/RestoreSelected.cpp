@@ -1,0 +1,123 @@
+// "Selected files" and "Open selected file".
+#include "restore/RestoreTranslate.h"
+#include "common/fs/FileUtils.h"
+#include "common/fs/PathUtils.h"
+#include "common/base/SafeFormat.h"
+#include "common/base/Translate.h"
+#include "restore/copy/CopyErrors.h"
+#include "restore/engine/RestoreRun.h"
+#include "restore/RestoreTexts.h"
+#include "restore/zip/ZipNames.h"
+#include "restore/zip/ZipSource.h"
+
+namespace {
+bool SourceExists(TRestoreQuery& query, const std::string& source, bool zip, const std::string& archive) {
+  if (zip) {
+    if (FileExists(archive)) return true;
+    query.Error(SafeFormat(TrRestore("File\r\n\"%s\"\r\nnot found!"), {archive}));
+    return false;
+  }
+  if (DirectoryExists(source)) return true;
+  query.Error(SafeFormat(TrRestore("Directory \"%s\" not found!"), {source}));
+  return false;
+}
+}  // namespace
+
+void TRestoreRun::SelectedFiles() {
+  if (!CheckTarget(false)) return;
+  std::string archive, inner;
+  const bool zip = SplitZipSource(FOpt.Source, archive, inner);
+  if (!SourceExists(FQuery, FOpt.Source, zip, archive)) return;
+  EnterRunning();
+  if (FOpt.SelectedNames.empty()) {
+    FQuery.Error(TrRestore("No files selected!"));
+    Result.Started = false;
+    return;
+  }
+  if (zip) {
+    SelectedFromZip(archive, inner);
+    return;
+  }
+  const uint64_t selected = FOpt.SelectedNames.size();
+  uint64_t processed = 0;
+  for (const std::string& name : FOpt.SelectedNames) {
+    if (!Restoring()) break;
+    FControl.WaitWhilePaused();
+    if (!Restoring()) break;
+    const std::string source = JoinPath(FOpt.Source, name);
+    ++processed;
+    FQuery.CurrentFile(source);
+    FLog.Restore(source, FTarget);
+    // A name with folders keeps them below the destination.
+    bool unsafe = false;
+    const std::string sub = NativeEntryName(ExtractFileDir(name), unsafe);
+    const std::string dir = sub.empty() || unsafe ? FTarget : FTarget + sub;
+    if (dir != FTarget && FileExists(source, true)) ForceDirectories(dir);
+    std::string dest;
+    const int code = RestoreToDirectory(source, dir, false, dest);
+    // A file that Stop interrupted is neither counted nor logged.
+    if (!Restoring()) break;
+    if (code == -2) {
+      CountRefused(source, selected);
+      break;
+    }
+    CountSelected(code, source, selected);
+  }
+  Summary(FRestored, processed, FErrors);
+}
+
+void TRestoreRun::OpenSelectedFile(const std::string& name) {
+  const std::string dir = FEngine.AvTempDir();
+  if (dir.empty() || !ForceDirectories(dir)) {
+    FQuery.Error(CopyErrorMessage(ceSevError | 23));
+    return;
+  }
+  std::string archive, inner;
+  std::string dest;
+  int code;
+  if (SplitZipSource(FOpt.Source, archive, inner)) {
+    code = OpenFromZip(archive, inner, name, dir, dest);
+  } else {
+    code = RestoreToDirectory(JoinPath(FOpt.Source, name), dir, true, dest);
+  }
+  if (code > 0) {
+    Result.Errors = 1;
+    FQuery.Error(CopyErrorMessage(static_cast<uint32_t>(code)));
+    return;
+  }
+  if (code < 0) return;
+  if (!FileExists(dest)) {
+    FQuery.Error(SafeFormat(TrRestore("File\r\n\"%s\"\r\nnot found!"), {dest}));
+    return;
+  }
+  Result.Restored = 1;
+  Result.OpenedFile = dest;
+  if (!FQuery.OpenFile(dest)) FQuery.Error(TrRestore("File name association not found or invalid!"));
+}
+
+void TRestoreRun::CountRefused(const std::string& name, uint64_t selected) {
+  // A single file was refused by the user just now: no message for that.
+  if (selected < 2)
+    ++Result.ShownErrors;
+  else
+    PasswordRefused(name, FErrors);
+}
+
+void TRestoreRun::CountSelected(int code, const std::string& name, uint64_t selected) {
+  if (code == -3) {
+    FLog.NotOverwritten();
+  } else if (code > 0) {
+    const std::string message = CopyErrorMessage(static_cast<uint32_t>(code));
+    FLog.Error(message);
+    if (selected < 2) {
+      ++Result.ShownErrors;
+      FQuery.Error(message);
+    } else {
+      ++FErrors;
+      AddError(TrRestore("Error restoring file: ") + name, message);
+    }
+  } else {
+    ++FRestored;
+    FQuery.CounterLine(FCounter(FRestored, selected));
+  }
+}

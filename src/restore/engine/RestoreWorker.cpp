@@ -1,0 +1,299 @@
+// Steps shared by the restore modes: destination checks, overwrite rule,
+// running one worker, the password loop around it, one file to a
+// directory, errors and the summary.
+#include "restore/RestoreTranslate.h"
+#include "common/crypto/EncFileHeader.h"
+#include "common/fs/ExtFileStream.h"
+#include "common/fs/FileUtils.h"
+#include "common/fs/PathUtils.h"
+#include "common/base/SafeFormat.h"
+#include "common/base/Translate.h"
+#include "common/fs/WinError.h"
+#include "restore/copy/CopyErrors.h"
+#include "restore/copy/DecryptThread.h"
+#include "restore/copy/GUnZipThread.h"
+#include "restore/copy/GzHeader.h"
+#include "restore/copy/RestoreLink.h"
+#include "restore/engine/RestoreRun.h"
+#include "restore/RestoreTexts.h"
+#include "restore/zip/UnZipThread.h"
+#include "restore/zip/ZipNames.h"
+#include "restore/zip/ZipProbes.h"
+
+#include <cmath>
+#include <sys/stat.h>
+
+namespace {
+// Size of a source file, following links; 0 when it cannot be read (the
+// worker then reports why).
+int64_t SourceSize(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+}  // namespace
+
+namespace {
+std::string FolderOf(const std::string& path) {
+  std::string dir = ExtractFileDir(path);
+  return dir.empty() ? std::string(".") : dir;
+}
+}  // namespace
+
+bool ReplacesSource(const std::string& dest, const std::string& source) {
+  return ExtractFileName(dest) == ExtractFileName(source) && SameFile(FolderOf(dest), FolderOf(source));
+}
+
+TRestoreRun::TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options)
+    : FEngine(engine),
+      FQuery(engine.FQuery),
+      FControl(engine.FControl),
+      FLog(engine.FLog),
+      FPasswords(*engine.FPasswords),
+      FOpt(options),
+      FRule(TOverwriteRule::FromOptions(options)),
+      FTarget(options.Target.empty() ? std::string() : WithTrailingDelimiter(options.Target)),
+      FDirs(FTarget) {
+  RefreshRestoreUmask();
+}
+
+void TRestoreRun::EnterRunning() {
+  Result.Started = true;
+  FFound = FRestored = FErrors = 0;
+  {
+    std::lock_guard<std::mutex> lock(FEngine.FLock);
+    FEngine.FErrorList.clear();
+  }
+  // Pause is offered only once the questions before the run are answered.
+  FQuery.RunningChanged(true);
+}
+
+bool TRestoreRun::CheckTarget(bool notEmptyCheck, bool askCreate) {
+  const std::string dir = ExcludeTrailingPathDelimiter(FTarget);
+  if (dir.empty()) {
+    FQuery.Error(SafeFormat(TrRestore("Directory \"%s\" not found!"), {dir}));
+    return false;
+  }
+  if (!DirectoryExists(dir)) {
+    if (askCreate && !FQuery.Confirm(TrRestore("Destination directory not found - create?"), true)) return false;
+    if (!MakeDirectories(dir)) {
+      FQuery.Error(CopyErrorMessage(ceSevError | 23));
+      return false;
+    }
+    return true;
+  }
+  if (notEmptyCheck && !IsDirectoryEmpty(dir))
+    return FQuery.Confirm(TrRestore("Destination directory not empty - start restore anyway?"), true);
+  return true;
+}
+
+bool TRestoreRun::MakeDirectories(const std::string& dir) {
+  std::vector<std::string> made;
+  const bool ok = ForceDirectoriesRecorded(dir, made);
+  for (std::string& m : made) FMadeDirs.insert(std::move(m));
+  return ok;
+}
+
+bool TRestoreRun::MayReplace(const std::string& dest, int64_t sourceTime) const {
+  return MayOverwrite(dest, sourceTime, FRule);
+}
+
+int64_t TRestoreRun::RestoredTime(const std::string& source, TWorkerKind kind) const {
+  // Only "Only older" compares times; the files are read only then.
+  if (FRule.Mode != omOnlyOlder) return 0;
+  const int64_t own = FileTimeToUnixTime(GetFileLastWriteTime(source));
+  if (kind == wkGunzip) {
+    TGzFileInfo info;
+    if (GetGzFileInfo(source, info) && info.UnixTime != 0) return info.UnixTime;
+  } else if (kind == wkCopy && IsEncFile(source)) {
+    try {
+      TExtFileStream s(ExtendedPath(source), fmOpenRead | fmShareDenyNone);
+      TEncFileHeader h;
+      if (h.Read(s) && h.Time != 0) return h.Time;
+    } catch (const Exception&) {
+      // The worker reports the unreadable file.
+    }
+  }
+  return own;
+}
+
+std::unique_ptr<TCopyThread> TRestoreRun::MakeWorker(TWorkerKind kind, const std::string& source,
+                                                     const std::string& dest, TEncryption* key) const {
+  switch (kind) {
+    case wkGunzip:
+      return std::make_unique<TGUnZipThread>(source, dest, key, DefaultRestoreBufSize);
+    case wkUnzip:
+      return std::make_unique<TUnZipThread>(source, dest, key, DefaultRestoreBufSize);
+    default:
+      return std::make_unique<TDecryptThread>(source, dest, key, DefaultRestoreBufSize);
+  }
+}
+
+void TRestoreRun::OnProgress(int64_t count) {
+  if (count < 0) {
+    FSize = -count;
+    FQuery.Progress(0);
+  } else {
+    FQuery.Progress(FSize > 0 ? static_cast<int>(std::lround(static_cast<double>(count) / FSize * 100.0)) : 0);
+  }
+}
+
+uint32_t TRestoreRun::RunWorker(std::unique_ptr<TCopyThread> worker, int64_t sourceSize) {
+  worker->SetCopyCreationTime(FOpt.CreationTime);
+  worker->SetOverwrite(true);
+  worker->SetResetArchiveBit(FOpt.ArchiveBit);
+  worker->SetOnProgress([this](TFileAction, int64_t count, bool) { OnProgress(count); });
+  FControl.SetWorker(worker.get());
+  if (sourceSize <= SmallJobBytes) {
+    worker->RunHere();
+  } else {
+    worker->Start();
+    // Wakes when the worker ends, takes its progress meanwhile.
+    worker->WaitFor(INFINITE_WAIT);
+  }
+  FControl.SetWorker(nullptr);
+  return worker->ErrorCode();
+}
+
+TEntryResult TRestoreRun::RestoreEntry(const std::string& source, const std::string& dest, TWorkerKind kind,
+                                       bool encrypted, bool allowSkip, int64_t sourceSize) {
+  TEntryResult r;
+  r.Dest = dest;
+  const int64_t size = sourceSize >= 0 ? sourceSize : SourceSize(source);
+  bool afterFailure = false;
+  for (;;) {
+    TEncryption* key = nullptr;
+    bool decrypting = encrypted;
+    if (encrypted) {
+      switch (FPasswords.Obtain(source, allowSkip, afterFailure)) {
+        case krCancel:
+          r.Outcome = eoCancel;
+          return r;
+        case krSkip:
+          r.Outcome = eoSkip;
+          return r;
+        case krNoKey:
+          // Without a password the file is kept as it was backed up.
+          decrypting = false;
+          r.Dest = dest + ".enc";
+          break;
+        case krKey:
+          key = FPasswords.Key();
+          r.Dest = dest;
+          break;
+      }
+    }
+    r.Outcome = eoDone;
+    r.Code = RunWorker(MakeWorker(kind, source, r.Dest, key), size);
+    if (!decrypting || !IsDecryptionFailure(r.Code) || !Restoring()) return r;
+    FPasswords.Forget();
+    afterFailure = true;
+  }
+}
+
+int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck,
+                                    std::string& dest) {
+  dest.clear();
+  if (IsReparsePoint(source)) {
+    // A link is restored as a link: what it points to is not read.
+    dest = WithTrailingDelimiter(dir) + ExtractFileName(source);
+    if (!skipCheck && !MayReplace(dest, 0)) return -3;
+    if (CopyLink(source, dest) != 0) return static_cast<int>(ceCreateFile | ceOpCopy);
+    FDirs.LinkMade(dest);
+    return 0;
+  }
+  if (!FileExists(source, true)) return static_cast<int>(ceFileNotFound | ceOpCopy);
+  std::string name;
+  bool encrypted = false;
+  TWorkerKind kind = wkCopy;
+  bool stored = false;  // name taken from a header: untrusted
+  TGzFileInfo info;
+  TZipFileKind zip = zkCopy;
+  if (FOpt.UnpackGz && (IsGzFile(source) || IsGzeFile(source)) && GetGzFileInfo(source, info)) {
+    name = info.Filename.empty() ? RemoveExtension(ExtractFileName(source)) : info.Filename;
+    stored = !info.Filename.empty();
+    encrypted = info.Encrypted;
+    kind = wkGunzip;
+  } else if (FOpt.UnpackZip && IsZipFile(source) && (zip = ClassifyZipFile(source, info)) != zkCopy) {
+    if (zip == zkDamaged) return static_cast<int>(ceDamagedZip);
+    name = info.Filename;
+    stored = true;
+    encrypted = info.Encrypted;
+    kind = wkUnzip;
+  } else {
+    name = ExtractFileName(source);
+    if (IsEncFile(source)) {
+      encrypted = true;
+      name = RemoveExtension(name);
+    }
+  }
+  if (stored) {
+    // A stored name may hold folders but must stay inside dir.
+    bool unsafe = false;
+    const std::string native = NativeEntryName(name, unsafe);
+    if (unsafe || native.empty() || native.back() == '/')
+      return static_cast<int>(ceUnsafeName | (kind == wkUnzip ? ceOpUnzip : ceOpGunzip));
+    name = native;
+  }
+  const std::string path = WithTrailingDelimiter(dir) + name;
+  if (name.find('/') != std::string::npos && !MakeDestinationDir(ExtractFileDir(path)).empty())
+    return static_cast<int>(ceSevError | 23 | (kind == wkUnzip ? ceOpUnzip : ceOpGunzip));
+  dest = path;
+  // Two selected files on one name: the second does not replace the first.
+  if (FWritten.count(path)) return static_cast<int>(ceSevError | 20 | ceOpCopy);
+  if (ReplacesSource(path, source)) return static_cast<int>(ceDestIsSource | ceOpCopy);
+  if (!skipCheck && !MayReplace(path, RestoredTime(source, kind))) return -3;
+  const TEntryResult r = RestoreEntry(source, path, kind, encrypted, false);
+  dest = r.Dest;
+  if (r.Outcome != eoDone) return -2;
+  if (r.Code == 0) FWritten.insert(path);
+  return static_cast<int>(r.Code);
+}
+
+std::string TRestoreRun::MakeDestinationDir(const std::string& dir, bool* created) {
+  std::string link;
+  std::vector<std::string> made;
+  const TDirResult result = FDirs.Make(dir, link, created, &made);
+  for (std::string& m : made) FMadeDirs.insert(std::move(m));
+  switch (result) {
+    case drOk: return std::string();
+    case drForeignLink:
+      return SafeFormat(TrRestore("Symbolic link \"%s\" not followed: it does not belong to the user running the restore"),
+                        {link});
+    default: {
+      const int err = LastWinError();
+      return CopyErrorMessage(ceSevError | 23) + " (" + WinErrorText(err) + ")";
+    }
+  }
+}
+
+void TRestoreRun::FileFailed(const std::string& source, const std::string& message) {
+  FLog.Error(message);
+  ++FErrors;
+  AddError(TrRestore("Error restoring file: ") + source, message);
+}
+
+void TRestoreRun::AddError(const std::string& first, const std::string& message) {
+  std::lock_guard<std::mutex> lock(FEngine.FLock);
+  // Two lines per failure, whatever the name holds.
+  FEngine.FErrorList.push_back(EscapeControls(first));
+  FEngine.FErrorList.push_back("   " + message);
+}
+
+void TRestoreRun::PasswordRefused(const std::string& name, uint64_t& errors) {
+  const std::string message = TrRestore("No password: the file was not restored");
+  FLog.Error(message);
+  ++errors;
+  AddError(TrRestore("Error restoring file: ") + name, message);
+}
+
+void TRestoreRun::Summary(uint64_t restored, uint64_t total, uint64_t errors) {
+  Result.Restored = restored;
+  Result.Total = total;
+  Result.Errors = errors;
+  Result.Stopped = !Restoring();
+  if (errors == 0)
+    FQuery.Information(FilesRestoredText(restored, total));
+  else
+    FQuery.ErrorListSummary(CopiedWithErrorsText(restored, errors), FEngine.ErrorList());
+  FLog.Summary(restored, total, errors);
+}

@@ -1,0 +1,440 @@
+// Opening an archive and reading its directory and local headers.
+#include "restore/RestoreTranslate.h"
+#include "common/fs/FileUtils.h"
+#include "common/fs/PathUtils.h"
+#include "common/base/SafeFormat.h"
+#include "common/base/StrUtils.h"
+#include "common/base/Translate.h"
+#include "restore/zip/ZipNames.h"
+#include "restore/zip/ZipProbes.h"
+#include "restore/copy/WorkerThread.h"
+#include "restore/zip/ZipRead.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint32_t Get32(const uint8_t* p) { return Get16(p) | static_cast<uint32_t>(Get16(p + 2)) << 16; }
+inline uint64_t Get64(const uint8_t* p) { return Get32(p) | static_cast<uint64_t>(Get32(p + 4)) << 32; }
+
+// The 64-bit values of a zip64 field that stand in for 32-bit fields set to
+// 0xFFFFFFFF, in the order given.
+void ReadZip64Field(const uint8_t* p, size_t n, std::initializer_list<int64_t*> Values) {
+  for (int64_t* v : Values) {
+    if (*v != 0xFFFFFFFF) continue;
+    if (n < 8) return;
+    uint64_t x = Get64(p);
+    // Sizes and offsets beyond 2^63 cannot be real.
+    *v = x > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(x);
+    p += 8;
+    n -= 8;
+  }
+}
+
+// Calls Field(tag, data, size) for each well-formed extra field; a field
+// that claims more bytes than remain ends the walk.
+template <typename F>
+void WalkExtraFields(const uint8_t* p, size_t n, F Field) {
+  while (n >= 4) {
+    uint16_t tag = Get16(p), size = Get16(p + 2);
+    if (size > n - 4) return;
+    Field(tag, p + 4, static_cast<size_t>(size));
+    p += 4 + size;
+    n -= 4 + size;
+  }
+}
+
+// The exact modification time of the Unix ("UT") or NTFS time fields.
+FILETIME ExtraMTime(uint16_t tag, const uint8_t* p, size_t n) {
+  if (tag == exUnixTime && n >= 5 && (p[0] & 1)) {
+    auto t = static_cast<int32_t>(Get32(p + 1));
+    int64_t ft = static_cast<int64_t>(FileTimeUnixEpoch) + static_cast<int64_t>(t) * 10000000;
+    return ft > 0 ? static_cast<FILETIME>(ft) : 0;
+  }
+  if (tag == exNtfsTime && n >= 32) {
+    // Reserved (4), then attributes: tag 1 of 24 bytes holds mtime first.
+    const uint8_t* q = p + 4;
+    size_t left = n - 4;
+    while (left >= 4) {
+      uint16_t t = Get16(q), s = Get16(q + 2);
+      if (s > left - 4) break;
+      if (t == 1 && s >= 8) return Get64(q + 4);
+      q += 4 + s;
+      left -= 4 + s;
+    }
+  }
+  return 0;
+}
+
+// Info-ZIP's UTF-8 name field (0x7075) if it belongs to the stored name.
+bool UnicodePathField(uint16_t tag, const uint8_t* p, size_t n, const std::string& Raw, std::string& Name) {
+  if (tag != 0x7075 || n < 5 || p[0] != 1) return false;
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(Raw.data()), static_cast<uInt>(Raw.size()));
+  if (Get32(p + 1) != crc) return false;
+  Name.assign(reinterpret_cast<const char*>(p + 5), n - 5);
+  return IsValidUtf8(Name);
+}
+
+}  // namespace
+
+TPkHeader::TPkHeader(const std::string& Fn, const std::vector<uint8_t>& Eb, int32_t Ec, uint16_t Al,
+                     uint32_t Ts, uint32_t Chk, uint16_t AA, uint16_t AV, uint16_t AF, uint16_t AM,
+                     uint16_t EV, uint16_t ED, uint16_t EM, uint16_t SM, int64_t Ofs, int64_t CSz,
+                     int64_t USz)
+    : FName(Fn), EBuffer(Eb), ErrCode(Ec), TimeStamp(Ts), CRC(Chk), PkVersion(AV), GpFlag(AF), Attr(AA),
+      CompMethod(AM), DirLength(Al), Segment(SM), EncMode(ED), EncVers(EV), EncMeth(EM), Offset(Ofs),
+      CSize(CSz), USize(USz) {
+  IsDir = CSize == 0 && USize == 0;
+  Zip64 = Offset >= 0x100000000LL || CSize >= 0x100000000LL || USize >= 0x100000000LL;
+}
+
+void TPkHeader::Assign(const TPkHeader& APkHeader, int64_t Ofs) {
+  *this = APkHeader;
+  Offset = Ofs;
+  Zip64 = Offset >= 0x100000000LL || CSize >= 0x100000000LL || USize >= 0x100000000LL;
+}
+
+uint32_t TPkHeader::UnixMode() const {
+  if (Host() != ZipHostUnix) return 0;
+  return (ExtAttr >> 16) & 07777;
+}
+
+bool TPkHeader::IsLink() const { return Host() == ZipHostUnix && ((ExtAttr >> 16) & 0170000) == 0120000; }
+
+EZipError::EZipError(const std::string& ErrString, uint32_t ErrCode, const std::string& ASysErrMsg)
+    : EInOutError(ErrString, static_cast<int>(ErrCode | ZipOpFlag)),
+      ZipError(ErrCode | ZipOpFlag),
+      SysErrorMsg(ASysErrMsg) {}
+
+TZip::TZip(const std::string& ZipName, const std::string& Password, int AKeyMode, int ABufSize,
+           uint16_t AMode)
+    : FBufferSize(ABufSize > 0 ? ABufSize : ZipDefaultBufferSize), ZName(ZipName) {
+  FStream = std::make_unique<TZipStream>(ExtendedPath(ZipName), AMode);
+  fZipTmpDir = GetTempDirectory();
+  InitEncryption(Password, AKeyMode);
+  FNumSeg = 1;
+  FCurSeg = 0;
+}
+
+TZip::~TZip() {
+  FileList.clear();
+  FEncryption.reset();
+  if (FStream) FStream->Close();
+}
+
+void TZip::InitEncryption(const std::string& Password, int AKeyMode) {
+  FEncryption.reset();
+  FEncrypt = !Password.empty();
+  if (!FEncrypt) return;
+  FEncryption = std::make_unique<TEncryption>(Password, AKeyMode, static_cast<uint32_t>(FBufferSize));
+  FEncryption->SetOnProgress(FOnProgress);
+  PkExtraCrypt.Mode = static_cast<uint8_t>(FEncryption->KeyMode());
+}
+
+void TZip::SetOnProgress(TFileProgressEvent AOnProgress) {
+  FOnProgress = std::move(AOnProgress);
+  if (FEncryption) FEncryption->SetOnProgress(FOnProgress);
+}
+
+void TZip::SetTempDir(const std::string& Dir) {
+  fZipTmpDir = !Dir.empty() && DirectoryExists(Dir) ? WithTrailingDelimiter(Dir) : GetTempDirectory();
+}
+
+void TZip::SetPaused(bool Value) {
+  std::lock_guard<std::mutex> lock(FPauseLock);
+  FPaused = Value;
+  if (FPausable) FPausable->SetPaused(Value);
+}
+
+bool TZip::Paused() const {
+  std::lock_guard<std::mutex> lock(FPauseLock);
+  return FPaused;
+}
+
+void TZip::SetPausable(TWorkerThread* Worker) {
+  std::lock_guard<std::mutex> lock(FPauseLock);
+  FPausable = Worker;
+  if (FPausable && FPaused) FPausable->SetPaused(true);
+}
+
+TPkHeader* TZip::Header(int Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return FileList[Index].second.get();
+}
+
+// Opening failures are reported in the reader's terms.
+TZipRead::TZipRead(const std::string& ZipName, const std::string& Password, int AKeyMode, int ABufSize) try
+    : TZip(ZipName, Password, AKeyMode, ABufSize, fmOpenRead) {
+} catch (const EExtFileStreamError& e) {
+  throw EZipError(SafeFormat(TrRestore(N_("Error opening \"%s\"")), {ZipName}), zsError | 2, e.what());
+}
+
+TZipRead::~TZipRead() {
+  Cancel();
+  ClearFileList();
+}
+
+void TZipRead::RaiseRead(uint32_t Code, const std::string& SysMsg) {
+  throw EZipError(SafeFormat(TrRestore(N_("Error reading from \"%s\"")), {ZName}), Code, SysMsg);
+}
+
+std::string TZipRead::Filename(int Index) const {
+  if (Index < 0 || Index >= Count()) return "";
+  return FileList[Index].first;
+}
+
+bool TZipRead::IsEncrypted(int Index) const {
+  const TPkHeader* h = Header(Index);
+  return h && (h->GpFlag & gpEncrypted);
+}
+
+int TZipRead::IndexOf(const std::string& Name) const {
+  for (size_t i = 0; i < FileList.size(); ++i)
+    if (SameText(FileList[i].first, Name)) return static_cast<int>(i);
+  return -1;
+}
+
+// Segments ---------------------------------------------------------------
+
+void TZipRead::OpenSegment(int n) {
+  FSegNo = n;
+  FSegStream.reset();
+  if (n == FCurSeg) return;
+  if (n < 0 || n > FCurSeg) throw TZipFailure{zeSegment};
+  try {
+    FSegStream = std::make_unique<TZipStream>(SegmentFileName(ZName, n), fmOpenRead);
+  } catch (const EExtFileStreamError&) {
+    throw TZipFailure{zeSegment};
+  }
+}
+
+void TZipRead::NextSegment() {
+  OpenSegment(FSegNo + 1);
+  SegStream().SetPosition(0);
+}
+
+TStream& TZipRead::SegStream() { return FSegStream ? static_cast<TStream&>(*FSegStream) : *FStream; }
+
+void TZipRead::CloseSegment() {
+  FSegStream.reset();
+  FSegNo = FCurSeg;
+}
+
+bool TZipRead::DecryptEntryName(const std::vector<uint8_t>& Field, std::string& Name) {
+  if (Field.empty() || !FEncryption) return false;
+  TMemoryStream src(Field.data(), Field.size());
+  TMemoryStream plain;
+  if (FEncryption->DecryptStreamEx(src, &plain, static_cast<int64_t>(Field.size()), false) != orOk)
+    return false;
+  if (plain.Size() < 2) return false;
+  const uint8_t* p = plain.Memory();
+  size_t len = Get16(p);
+  if (len > static_cast<size_t>(plain.Size()) - 2) return false;
+  Name.assign(reinterpret_cast<const char*>(p + 2), len);
+  return true;
+}
+
+// Directory --------------------------------------------------------------
+
+void TZipRead::ReadDirectory(const TDirStat& Callback) {
+  TZipEndInfo end;
+  uint32_t endError = ReadZipEnd(*FStream, end);
+  if (endError) RaiseRead(zsError | endError);
+
+  FNumSeg = FCurSeg = static_cast<int32_t>(end.ThisDisk);
+  FSegNo = FCurSeg;
+  ClearFileList();
+  bool nameFailed = false;
+  uint32_t error = 0;
+
+  // The directory is read through a buffer that runs on into the next
+  // segment, so no record needs to lie within one segment.
+  std::vector<uint8_t> buf(64 * 1024);
+  size_t bufPos = 0, bufLen = 0;
+  auto readBytes = [&](void* dest, size_t n) {
+    auto* d = static_cast<uint8_t*>(dest);
+    while (n > 0) {
+      if (bufPos == bufLen) {
+        int64_t got;
+        try {
+          got = SegStream().Read(buf.data(), static_cast<int64_t>(buf.size()));
+        } catch (const EStreamError&) {
+          throw TZipFailure{zeRead};
+        }
+        if (got <= 0) {
+          if (FSegNo >= FCurSeg) throw TZipFailure{zeRead};
+          NextSegment();
+          continue;
+        }
+        bufPos = 0;
+        bufLen = static_cast<size_t>(got);
+      }
+      size_t k = std::min(n, bufLen - bufPos);
+      if (d) std::memcpy(d, buf.data() + bufPos, k);
+      if (d) d += k;
+      bufPos += k;
+      n -= k;
+    }
+  };
+
+  try {
+    OpenSegment(static_cast<int>(end.DirDisk));
+    try {
+      SegStream().SetPosition(end.DirOffset);
+    } catch (const EStreamError&) {
+      throw TZipFailure{zeRead};
+    }
+    bod = end.DirOffset;
+    std::vector<uint8_t> extra;
+    std::string raw;
+    for (uint64_t i = 0; i < end.Entries; ++i) {
+      uint8_t h[ZipCentralSize];
+      readBytes(h, sizeof h);
+      if (Get32(h) != ZipCentralSignature) throw TZipFailure{zeSignature};
+      uint16_t method = Get16(h + 10);
+      if (method != cmStored && method != cmDeflate && method != cmAes) throw TZipFailure{zeFormat};
+      uint16_t n = Get16(h + 28), m = Get16(h + 30), k = Get16(h + 32);
+      raw.resize(n);
+      readBytes(raw.data(), n);
+      extra.resize(m);
+      readBytes(extra.data(), m);
+      readBytes(nullptr, k);
+
+      auto hdr = std::make_unique<TPkHeader>();
+      hdr->MadeBy = Get16(h + 4);
+      hdr->PkVersion = Get16(h + 6);
+      hdr->GpFlag = Get16(h + 8);
+      hdr->CompMethod = method;
+      hdr->TimeStamp = Get32(h + 12);
+      hdr->CRC = Get32(h + 16);
+      hdr->CSize = Get32(h + 20);
+      hdr->USize = Get32(h + 24);
+      hdr->Segment = Get16(h + 34);
+      hdr->ExtAttr = Get32(h + 38);
+      hdr->Attr = static_cast<uint16_t>(hdr->ExtAttr);
+      hdr->Offset = Get32(h + 42);
+      hdr->DirLength = static_cast<uint16_t>(ZipCentralSize + n + m);
+
+      const std::vector<uint8_t>* encName = nullptr;
+      std::vector<uint8_t> encField;
+      std::string unicodeName;
+      bool haveUnicode = false;
+      WalkExtraFields(extra.data(), extra.size(), [&](uint16_t tag, const uint8_t* p, size_t size) {
+        switch (tag) {
+          case exZip64: ReadZip64Field(p, size, {&hdr->USize, &hdr->CSize, &hdr->Offset}); break;
+          case exAes:
+            if (size >= 7) {
+              hdr->EncVers = Get16(p);
+              hdr->EncMode = p[4];
+              hdr->EncMeth = Get16(p + 5);
+            }
+            break;
+          case exEncName:
+            if (FEncrypt && (hdr->GpFlag & gpEncryptedName)) {
+              encField.assign(p, p + size);
+              encName = &encField;
+            }
+            break;
+          default:
+            if (FILETIME t = ExtraMTime(tag, p, size)) hdr->MTime = t;
+            else if (UnicodePathField(tag, p, size, raw, unicodeName)) haveUnicode = true;
+        }
+      });
+
+      if (encName) {
+        std::string plain;
+        if (DecryptEntryName(*encName, plain)) raw = std::move(plain);
+        else nameFailed = true;
+      }
+      hdr->FName = raw;
+      std::string decoded = haveUnicode && !encName ? unicodeName : DecodeZipName(raw, hdr->GpFlag, hdr->MadeBy);
+      bool unsafe = false;
+      std::string name = NativeEntryName(decoded, unsafe);
+      hdr->UnsafeName = unsafe;
+      bool dirName = !decoded.empty() && (decoded.back() == '/' || decoded.back() == '\\');
+      hdr->IsDir = hdr->CSize == 0 && hdr->USize == 0 && (dirName || (hdr->Attr & faDirectory));
+      hdr->Offset += end.Shift;
+      hdr->Zip64 = hdr->Offset >= 0x100000000LL || hdr->CSize >= 0x100000000LL || hdr->USize >= 0x100000000LL;
+
+      int index = static_cast<int>(i);
+      if (FOnReadDirStatus) FOnReadDirStatus(index, name);
+      if (Callback) Callback(index, name);
+      FileList.emplace_back(std::move(name), std::move(hdr));
+    }
+  } catch (const TZipFailure& f) {
+    error = f.Number;
+  }
+  CloseSegment();
+  if (!error && nameFailed) error = zeDecrypt;
+  if (!error && EntriesOverlap()) error = zeFormat;
+  if (error) RaiseRead(zsError | error);
+}
+
+bool TZipRead::EntriesOverlap() const {
+  // Each entry needs at least its local header and its data before the
+  // next one starts: two entries on one local header, or data running into
+  // the next entry, would restore the same bytes twice (a few kilobytes
+  // written as gigabytes).
+  std::vector<std::pair<std::pair<int, int64_t>, int64_t>> spans;
+  spans.reserve(FileList.size());
+  for (const auto& entry : FileList) {
+    const TPkHeader& h = *entry.second;
+    const int64_t end = h.CSize > INT64_MAX - h.Offset - ZipLocalSize ? INT64_MAX : h.Offset + ZipLocalSize + h.CSize;
+    spans.push_back({{h.Segment, h.Offset}, end});
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].first.first == spans[i - 1].first.first && spans[i].first.second < spans[i - 1].second) return true;
+  return false;
+}
+
+// Local header -----------------------------------------------------------
+
+bool TZipRead::ReadLocalHeader(TStream& Stream, const TPkHeader* pkHeader, TZipFileInfo& Info,
+                               TEncryption* Encryption) {
+  uint8_t h[ZipLocalSize];
+  std::string raw;
+  std::vector<uint8_t> extra;
+  try {
+    if (pkHeader) Stream.SetPosition(pkHeader->Offset);
+    Stream.ReadBuffer(h, sizeof h);
+    if (Get32(h) != ZipLocalSignature) return false;
+    raw.resize(Get16(h + 26));
+    Stream.ReadBuffer(raw.data(), static_cast<int64_t>(raw.size()));
+    extra.resize(Get16(h + 28));
+    Stream.ReadBuffer(extra.data(), static_cast<int64_t>(extra.size()));
+  } catch (const EStreamError&) {
+    return false;
+  }
+  Info = TZipFileInfo();
+  Info.Flag = Get16(h + 6);
+  Info.Method = Get16(h + 8);
+  Info.TimeStamp = Get32(h + 10);
+  Info.Crc = Get32(h + 14);
+  Info.CSize = Get32(h + 18);
+  Info.USize = Get32(h + 22);
+  WalkExtraFields(extra.data(), extra.size(), [&](uint16_t tag, const uint8_t* p, size_t size) {
+    if (tag == exZip64) {
+      ReadZip64Field(p, size, {&Info.USize, &Info.CSize});
+    } else if (tag == exAes && size >= 7) {
+      Info.KeyMode = p[4];
+      Info.EncMethod = Get16(p + 5);
+    }
+  });
+  if (Encryption) Encryption->SetKeyMode(Info.KeyMode);
+  if ((Info.Flag & gpDataDescriptor) && pkHeader) {
+    Info.Crc = pkHeader->CRC;
+    Info.CSize = pkHeader->CSize;
+    Info.USize = pkHeader->USize;
+  }
+  std::string decoded = DecodeZipName(raw, Info.Flag, pkHeader ? pkHeader->MadeBy : 0);
+  for (char& c : decoded)
+    if (c == '\\') c = '/';
+  Info.Filename = std::move(decoded);
+  Info.RawName = std::move(raw);
+  return true;
+}

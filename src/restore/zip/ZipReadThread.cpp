@@ -1,0 +1,145 @@
+#include "restore/zip/ZipReadThread.h"
+
+#include "restore/zip/ZipRead.h"
+
+#include <cstring>
+
+TZipReadThread::TZipReadThread(TStream* ZStream, const std::string& AFileName, TEncryption* AEncryption,
+                               const TZipFileInfo& AZipInfo, uint32_t ABufSize, bool ASpeedLimit,
+                               TFileProgressEvent AOnProgress)
+    : TUnZipThread("", AFileName, AEncryption, ABufSize), FZStream(ZStream), FZipInfo(AZipInfo),
+      FSpeedLimit(ASpeedLimit) {
+  FErrFlag = ZipOpFlag;
+  FOverwrite = true;
+  SetOnProgress(std::move(AOnProgress));
+}
+
+TZipReadThread::TZipReadThread(TStream* ZStream, TStream* ADest, TEncryption* AEncryption,
+                               const TZipFileInfo& AZipInfo, uint32_t ABufSize, bool ASpeedLimit,
+                               TFileProgressEvent AOnProgress)
+    : TUnZipThread("", "", AEncryption, ABufSize), FZStream(ZStream), FDestStream(ADest), FZipInfo(AZipInfo),
+      FSpeedLimit(ASpeedLimit) {
+  FErrFlag = ZipOpFlag;
+  SetOnProgress(std::move(AOnProgress));
+}
+
+TZipReadThread::TZipReadThread(TStream* ZStream, TStream* ADest, uint32_t ABufSize, bool ASpeedLimit,
+                               TFileProgressEvent AOnProgress)
+    : TUnZipThread("", "", nullptr, ABufSize), FZStream(ZStream), FDestStream(ADest), RdLocalHeader(true),
+      FSpeedLimit(ASpeedLimit) {
+  FErrFlag = ZipOpFlag;
+  SetOnProgress(std::move(AOnProgress));
+}
+
+TZipReadThread::~TZipReadThread() { JoinThread(); }
+
+uint32_t TZipReadThread::ExtractEntryData(TStream* Dest) {
+  return DecodeEntry(*FZStream, Dest, FZipInfo, FSpeedLimit);
+}
+
+void TZipReadThread::Execute() {
+  FinishThread(Guarded([this]() -> uint32_t {
+    uint32_t r = 0;
+    TStream* dest = FDestStream;
+    if (!DestName.empty()) {
+      // Nothing is created for an entry that cannot be decrypted.
+      if ((FZipInfo.Flag & gpEncrypted) && !FCrypting) return ceDecryption;
+      if ((r = CreateDestination())) return r;
+      dest = sDest.get();
+    } else if (!dest) {
+      return zsError | zeNoStream;
+    } else if (RdLocalHeader && !TZipRead::ReadLocalHeader(*FZStream, nullptr, FZipInfo, FCrypting)) {
+      return ceReadFile;
+    }
+    if (DestName.empty()) return ExtractEntryData(dest);
+    if ((r = DecodeToDestination(*FZStream, FZipInfo, FSpeedLimit))) return r;
+    // Only the commit: the reader sets time and attributes.
+    FCopyTimeStamp = false;
+    FCopyAttr = false;
+    return FinishDestination(false, false, false, 0, TFileTimestamps());
+  }));
+}
+
+uint32_t TZipReadThread::CompareStreams(TStream& Ref, TStream& Data) {
+  int64_t size, dataSize;
+  try {
+    size = Ref.Size();
+  } catch (const Exception& e) {
+    RecordException(e);
+    return ceReadFile;
+  }
+  try {
+    dataSize = Data.Size();
+  } catch (const Exception& e) {
+    RecordException(e);
+    return zsSecond | zeRead;
+  }
+  DoProgress(acVerify, FSpeedLimit, -size);
+  if (size != dataSize) return zsError | zeSize;
+  std::unique_ptr<uint8_t[]> other(new uint8_t[FBufSize]);
+  try {
+    Ref.SetPosition(0);
+    Data.SetPosition(0);
+  } catch (const Exception& e) {
+    RecordException(e);
+    return ceReadFile;
+  }
+  int64_t done = 0;
+  while (done < size) {
+    WaitWhilePaused();
+    const int64_t n = std::min<int64_t>(FBufSize, size - done);
+    try {
+      if (Ref.Read(Buffer(), n) != n) return ceReadFile;
+    } catch (const Exception& e) {
+      RecordException(e);
+      return ceReadFile;
+    }
+    try {
+      if (Data.Read(other.get(), n) != n) return zsSecond | zeRead;
+    } catch (const Exception& e) {
+      RecordException(e);
+      return zsSecond | zeRead;
+    }
+    if (UserBreak()) return ceUserBreak;
+    if (std::memcmp(Buffer(), other.get(), static_cast<size_t>(n)) != 0) return zsError | zeContent;
+    done += n;
+    DoProgress(acVerify, FSpeedLimit, done);
+  }
+  return 0;
+}
+
+TZipCompareThread::TZipCompareThread(TStream* ZStream, TStream* ARef, TEncryption* AEncryption,
+                                     const TZipFileInfo& AZipInfo, uint32_t ABufSize, bool ASpeedLimit,
+                                     TFileProgressEvent AOnProgress)
+    : TZipReadThread(ZStream, ARef, AEncryption, AZipInfo, ABufSize, ASpeedLimit, std::move(AOnProgress)),
+      FRef(ARef) {}
+
+TZipCompareThread::~TZipCompareThread() { JoinThread(); }
+
+void TZipCompareThread::Execute() {
+  FinishThread(Guarded([this]() -> uint32_t {
+    // Different sizes need no decoding.
+    try {
+      if (FRef->Size() != FZipInfo.USize) return zsError | zeSize;
+    } catch (const Exception& e) {
+      RecordException(e);
+      return ceReadFile;
+    }
+    std::unique_ptr<TStream> store;
+    if (FZipInfo.CSize > ZipMemoryLimit) {
+      // Decoded data on disk: private, and gone with the stream.
+      if (TempDir().empty()) return ceCreateFile;
+      try {
+        store.reset(TWriteFileStream::CreateUnique(TempDir() + "gzip.tmp-XXXXXX", 0, true));
+      } catch (const EWriteFileStreamError& e) {
+        RecordException(e);
+        return ceCreateFile;
+      }
+    } else {
+      store = std::make_unique<TMemoryStream>();
+    }
+    uint32_t r = ExtractEntryData(store.get());
+    if (!r) r = CompareStreams(*FRef, *store);
+    return r;
+  }));
+}

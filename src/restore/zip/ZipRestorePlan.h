@@ -1,0 +1,62 @@
+#pragma once
+// Which zip entries a restore takes: the checked entries of the zip page's
+// transfer list, and the entries of an archive used as a source folder on
+// the directory page (".../backup.zip" or ".../backup.zip/dir"). Names that
+// would leave the destination are marked, never joined.
+#include "restore/zip/AvFileList.h"
+#include "restore/zip/ZipRead.h"
+#include "common/TextFilter.h"
+
+#include <string>
+#include <vector>
+
+enum TZipStepKind {
+  zsOpenArchive,  // close the previous reader, open Path and read its directory
+  zsCreateDir,    // create Path when missing
+  zsExtract,      // extract entry DirIndex of the open archive to Path
+  zsUnsafe,       // the entry's name leaves the destination: fails, nothing written
+  zsCollision,    // an earlier checked entry goes to the same Path: fails, nothing written
+};
+
+struct TZipRestoreStep {
+  TZipStepKind Kind = zsExtract;
+  int ListIndex = -1;  // the transfer-list entry
+  int DirIndex = -1;   // zsExtract: the entry's index in its archive
+  std::string Path;    // archive (zsOpenArchive) or destination
+};
+
+// The zip page's restore in list order: every archive entry, checked
+// directory entries (and checked empty ones with EmptyDirs), checked files;
+// destinations are Target joined with the entries' FDest. Two entries
+// whose names come out alike never share a destination: the later ones
+// are marked (here and in the plans below).
+std::vector<TZipRestoreStep> PlanZipRestore(const TFileTransferList& List, const std::string& Target, bool EmptyDirs);
+
+// One entry of an archive used as a source folder.
+struct TZipSourceItem {
+  int Index = -1;         // in the archive directory; -1: not in the archive (code 14)
+  std::string EntryPath;  // path inside the archive
+  std::string Dest;       // Target joined with EntryPath; empty when unsafe
+  bool Unsafe = false;
+  bool Collision = false;  // an earlier item has the same Dest
+};
+
+struct TZipSourcePlan {
+  std::vector<TZipSourceItem> Files;  // in directory order
+  std::vector<TZipSourceItem> Dirs;   // directory entries under the inner folder
+  int Found = 0;
+};
+
+// Whether EntryPath lies in the folder Inner of the archive ("" is the
+// whole archive); whole path components, without regard to case as the
+// archive's own look-ups.
+bool InZipFolder(const std::string& EntryPath, const std::string& Inner);
+
+// "whole directory" from an archive: files below Inner whose file name
+// passes Filter, and the directory entries below Inner.
+TZipSourcePlan PlanZipSourceDirectory(const TZipRead& Zip, const std::string& Inner, const TTextFilter& Filter,
+                                      const std::string& Target);
+// "selected files" from an archive: each name (relative to Inner) looked up
+// in the archive directory.
+std::vector<TZipSourceItem> PlanZipSourceSelection(const TZipRead& Zip, const std::string& Inner,
+                                                   const std::vector<std::string>& Names, const std::string& Target);

@@ -1,0 +1,142 @@
+#pragma once
+// Structures of zip archives as the reader keeps them, and the reader's
+// exception.
+#include "common/base/Exceptions.h"
+#include "common/fs/FileTimes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr uint32_t ZipLocalSignature = 0x04034B50;
+inline constexpr uint32_t ZipCentralSignature = 0x02014B50;
+inline constexpr uint32_t ZipEndSignature = 0x06054B50;
+inline constexpr uint32_t Zip64EndSignature = 0x06064B50;
+inline constexpr uint32_t Zip64LocatorSignature = 0x07064B50;
+inline constexpr uint32_t ZipSplitMarker = 0x08074B50;
+
+inline constexpr int ZipEndSize = 22;
+inline constexpr int Zip64LocatorSize = 20;
+inline constexpr int Zip64EndSize = 56;
+inline constexpr int ZipCentralSize = 46;
+inline constexpr int ZipLocalSize = 30;
+
+// General-purpose flag bits.
+inline constexpr uint16_t gpEncrypted = 0x0001;
+inline constexpr uint16_t gpDataDescriptor = 0x0008;
+inline constexpr uint16_t gpSingleEntry = 0x0080;
+inline constexpr uint16_t gpEncryptedName = 0x0100;
+inline constexpr uint16_t gpUtf8 = 0x0800;
+
+// Extra field tags.
+inline constexpr uint16_t exZip64 = 0x0001;
+inline constexpr uint16_t exNtfsTime = 0x000A;
+inline constexpr uint16_t exUnixTime = 0x5455;
+inline constexpr uint16_t exAes = 0x9901;
+inline constexpr uint16_t exEncName = 0x9909;
+
+inline constexpr uint16_t cmStored = 0;
+inline constexpr uint16_t cmDeflate = 8;
+inline constexpr uint16_t cmAes = 99;
+
+// "version made by" host of archives written on Unix: the high word of the
+// external attributes holds the mode bits.
+inline constexpr int ZipHostUnix = 3;
+
+// Message numbers of the reader (low byte of its codes).
+enum : uint32_t {
+  zeCreate = 1, zeRead = 4, zeWrite = 5, zeAttr = 6, zeDisk = 7, zeDecrypt = 11, zeVerify = 12, zeNotFound = 14,
+  zeTimestamp = 15, zeNoStream = 18, zeSize = 21, zeContent = 30, zeSignature = 32, zeExtract = 33,
+  zeFormat = 34, zeSegment = 36, zeUserBreak = 128
+};
+// Severity: error, warning, error with the second file of a comparison.
+inline constexpr uint32_t zsError = 0x100;
+inline constexpr uint32_t zsWarning = 0x200;
+inline constexpr uint32_t zsSecond = 0x300;
+inline constexpr uint32_t ZipOpFlag = 0x4000;
+
+// The AES extra field.
+struct TPKExtraEncField {
+  uint16_t Tag = exAes;
+  uint16_t ESize = 7;
+  uint16_t Version = 2;
+  char Vendor[2] = {'A', 'E'};
+  uint8_t Mode = 3;
+  uint16_t Method = cmDeflate;
+};
+
+// One entry of the central directory.
+class TPkHeader {
+public:
+  TPkHeader() = default;
+  TPkHeader(const std::string& Fn, const std::vector<uint8_t>& Eb, int32_t Ec, uint16_t Al, uint32_t Ts,
+            uint32_t Chk, uint16_t AA, uint16_t AV, uint16_t AF, uint16_t AM, uint16_t EV, uint16_t ED,
+            uint16_t EM, uint16_t SM, int64_t Ofs, int64_t CSz, int64_t USz);
+  virtual ~TPkHeader() = default;
+  void Assign(const TPkHeader& APkHeader, int64_t Ofs);
+
+  std::string FName;  // raw name bytes as stored, or as decrypted
+  std::vector<uint8_t> EBuffer;
+  int32_t ErrCode = 0;
+  uint32_t TimeStamp = 0;  // FAT date (high word) and time (low word)
+  uint32_t CRC = 0;
+  uint16_t PkVersion = 0;
+  uint16_t GpFlag = 0;
+  uint16_t Attr = 0;  // Windows attributes
+  uint16_t CompMethod = 0;
+  uint16_t Tag = 0;
+  uint16_t DirLength = 0;
+  uint16_t Segment = 0;
+  uint16_t EncMode = 0;
+  uint16_t EncVers = 0;
+  uint16_t EncMeth = 0;
+  int64_t Offset = 0;
+  int64_t CSize = 0;
+  int64_t USize = 0;
+  bool IsDir = false;
+  bool IsAE2 = false;
+  bool Zip64 = false;
+
+  // Read beyond the classic fields.
+  uint16_t MadeBy = 0;       // "version made by"; the host is the high byte
+  uint32_t ExtAttr = 0;      // all 32 bits of the external attributes
+  FILETIME MTime = 0;        // exact last-write time (UTC) from a time field; 0: none
+  bool UnsafeName = false;   // the name would leave the destination
+  int Host() const { return MadeBy >> 8; }
+  // Permission bits of an archive made on Unix; 0 when there are none.
+  uint32_t UnixMode() const;
+  // An entry stored as a symbolic link (zip -y): its data are the link text.
+  bool IsLink() const;
+};
+
+// The local header of one entry.
+struct TZipFileInfo {
+  std::string Filename;
+  std::string RawName;  // the name's bytes as stored
+  uint16_t Flag = 0;
+  uint16_t Method = 0;
+  uint32_t TimeStamp = 0;
+  uint32_t Crc = 0;
+  int64_t CSize = 0;
+  int64_t USize = 0;
+  int32_t KeyMode = 0;
+  // Actual method of an AES entry (the method of its AES field).
+  uint16_t EncMethod = cmDeflate;
+};
+
+// Internal failure of a reader step: a message number and a system text.
+struct TZipFailure {
+  explicit TZipFailure(uint32_t ANumber, std::string ASysMsg = "")
+      : Number(ANumber), SysMsg(std::move(ASysMsg)) {}
+  uint32_t Number;
+  std::string SysMsg;
+};
+
+class EZipError : public EInOutError {
+public:
+  // ZipError = ErrCode or'ed with the zip operation flag.
+  EZipError(const std::string& ErrString, uint32_t ErrCode, const std::string& ASysErrMsg = "");
+  uint32_t ZipError;
+  uint32_t SysError = 0;
+  std::string SysErrorMsg;
+};
