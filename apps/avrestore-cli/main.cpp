@@ -2,19 +2,14 @@
 // without a display.
 #include "common/CommandLine.h"
 #include "common/base/Exceptions.h"
-#include "common/fs/FileUtils.h"
 #include "common/Startup.h"
-#include "common/TextFilter.h"
 #include "common/base/Translate.h"
 #include "common/VersionInfo.h"
 #include "platform/SpecialFolders.h"
 #include "restore/zip/AvFileList.h"
 #include "restore/app/CliArguments.h"
-#include "restore/scan/DirectoryScan.h"
-#include "restore/scan/PreviewList.h"
 #include "restore/engine/RestoreEngine.h"
 #include "restore/app/RestoreSettings.h"
-#include "restore/scan/ScheduleScan.h"
 #include "restore/app/TerminalQuery.h"
 #include "restore/zip/ZipLoad.h"
 
@@ -46,42 +41,15 @@ std::string CurrentDirectory() {
   return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
 }
 
-bool MakeFilter(const TRestoreOptions& o, TTextFilter& filter, TRestoreQuery& query) {
-  try {
-    filter.SetRegular(o.FilterRegular);
-    filter.SetFilter(o.FilterText);
-    filter.SetMode(o.FilterMode);
-  } catch (const Exception& e) {
-    query.Error(e.what());
-    return false;
+// Ends as soon as the engine's job does; looks at the signal flag meanwhile.
+TRestoreResult WaitForJob(TRestoreEngine& engine, TTerminalQuery& query) {
+  while (!engine.WaitIdle(50)) {
+    if (Interrupted.load()) {
+      query.RequestStop();
+      engine.Stop();
+    }
   }
-  return true;
-}
-
-// The list of what a restore would take, restoring nothing.
-int Preview(const TRestoreOptions& o, TTerminalQuery& query) {
-  TTextFilter filter(true, true);
-  if (!MakeFilter(o, filter, query)) return exUsage;
-  if (!DirectoryExists(o.Source)) {
-    query.Error("Directory \"" + o.Source + "\" not found!");
-    return exUsage;
-  }
-  TScanCallbacks callbacks;
-  callbacks.Stopped = [&query] { return query.StatusStopped(); };
-  if (o.Mode == rmSchedule) {
-    TScheduleList list;
-    if (!ScheduleScan(o, filter, callbacks, list)) return exStopped;
-    query.ShowPreview(SchedulePreview(o, list));
-    return exOk;
-  }
-  if (o.Mode != rmWholeDirectory) {
-    query.Error(Tr("--preview needs a whole-directory or schedule restore"));
-    return exUsage;
-  }
-  std::vector<TScannedDirectory> dirs;
-  if (!ScanDirectory(o, filter, callbacks, dirs)) return exStopped;
-  query.ShowPreview(DirectoryPreview(o, dirs));
-  return exOk;
+  return engine.Wait();
 }
 
 }  // namespace
@@ -119,7 +87,15 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   TRestoreOptions options = a.Options;
-  if (options.Preview) return Preview(options, query);
+  if (options.Preview) {
+    // The window's preview: the same job and the same lines.
+    TRestoreEngine engine(query);
+    query.SetOnStop([&engine] { engine.Stop(); });
+    engine.StartPreview(options);
+    const TRestoreResult result = WaitForJob(engine, query);
+    if (result.Stopped || Interrupted.load()) return exStopped;
+    return result.Started ? exOk : exUsage;
+  }
 
   // The log goes where AvRestore keeps it; --log writes it there as well.
   const std::string extraLog = options.LogName;
@@ -135,29 +111,20 @@ int main(int argc, char** argv) {
     zs.Archive = options.ZipArchive;
     zs.PerDirectory = options.Mode == rmZipPerDirectory;
     zs.BufferSize = options.BufferSize;
-    TSecretBytes password;
-    TScanCallbacks callbacks;
-    callbacks.Stopped = [&query] { return Interrupted.load() || query.StatusStopped(); };
-    const TZipLoadResult loaded = LoadZipArchives(
-        zs, password, [&query](const TPasswordRequest& r) { return query.Password(r); }, callbacks, zipList);
+    // The window's load: the same engine job.
+    TZipLoadResult loaded;
+    engine.StartZipLoad(zs, zipList, [&loaded](const TZipLoadResult& r) { loaded = r; });
+    WaitForJob(engine, query);
     if (loaded.Status != zlLoaded) {
       if (!loaded.Message.empty()) query.Error(loaded.Message);
       return loaded.Status == zlStopped ? exStopped : exUsage;
     }
     for (const std::string& e : loaded.Errors) query.Error(e);
     engine.SetZipFileList(&zipList);
-    engine.ZipArchivesLoaded(password, loaded.KeyMode);
   }
 
   engine.Start(options);
-  // Ends as soon as the run does; looks at the signal flag meanwhile.
-  while (!engine.WaitIdle(50)) {
-    if (Interrupted.load()) {
-      query.RequestStop();
-      engine.Stop();
-    }
-  }
-  const TRestoreResult result = engine.Wait();
+  const TRestoreResult result = WaitForJob(engine, query);
   bool logFailed = !result.LogSaved;
   if (!extraLog.empty()) {
     try {

@@ -3,6 +3,10 @@
 #include "common/fs/FileTimes.h"
 #include "common/fs/FileUtils.h"
 #include "restore/DayNumbers.h"
+#include "restore/app/CliArguments.h"
+#include "restore/app/TerminalQuery.h"
+#include "restore/engine/RestoreEngine.h"
+#include "support/ScriptedQuery.h"
 #include "support/EncFixture.h"
 #include "support/GzFixture.h"
 #include "support/TestEnv.h"
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -68,6 +73,50 @@ TEST_F(RestoreCliTest, PreviewRestoresNothing) {
   EXPECT_EQ(Run("--preview --gz " + Quote(src) + " " + Quote(dst)), 0) << err;
   EXPECT_NE(out.find("a.txt"), std::string::npos) << out;
   EXPECT_FALSE(DirectoryExists(dst));
+}
+
+// What the window's preview job shows for these arguments, in the
+// command line's wording.
+std::string EnginePreviewText(const std::vector<std::string>& args, const std::string& outFile) {
+  const TCliParseResult parsed = ParseCliArguments(args, "/");
+  EXPECT_TRUE(parsed.Ok) << CliErrorText(parsed.Error);
+  TScriptedQuery shown;
+  TRestoreEngine engine(shown);
+  EXPECT_TRUE(engine.StartPreview(parsed.Args.Options));
+  EXPECT_TRUE(engine.Wait().Started) << testing::PrintToString(shown.Texts("Error"));
+  const std::vector<TRestorePreview> previews = shown.Previews();
+  if (previews.size() != 1u) return "no preview shown";
+  TTerminalQueryOptions o;
+  o.Quiet = true;
+  const int fd = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  o.OutFd = fd;
+  TTerminalQuery(std::move(o)).ShowPreview(previews[0]);
+  ::close(fd);
+  return ReadFileBytes(outFile);
+}
+
+// --preview of a zip archive and of a folder inside one lists what the
+// window's preview lists, and restores nothing.
+TEST_F(RestoreCliTest, PreviewOfZipSourcesListsTheWindowsLines) {
+  WriteZipFixture(tmp / "b.zip", {{"top.txt", "top"}, {"docs/a.txt", "alpha"}, {"docs/deep/b.txt", "beta"},
+                                  {"other/c.txt", "gamma"}});
+  struct Case {
+    std::string source;
+    std::vector<std::string> listed, left;
+  };
+  const Case cases[] = {
+      {tmp / "b.zip", {"top.txt", "a.txt", "b.txt", "c.txt", "4 files totaling"}, {}},
+      {tmp / "b.zip/docs", {"a.txt", "deep", "b.txt", "2 files totaling"}, {"top.txt", "c.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(Run("--preview " + Quote(c.source) + " " + Quote(dst)), 0) << err;
+    const std::string expected = EnginePreviewText({"--preview", c.source, dst}, tmp / "expected");
+    EXPECT_EQ(out, expected);
+    for (const std::string& name : c.listed) EXPECT_NE(out.find(name), std::string::npos) << name << "\n" << out;
+    for (const std::string& name : c.left) EXPECT_EQ(out.find(name), std::string::npos) << name << "\n" << out;
+    EXPECT_FALSE(DirectoryExists(dst));
+  }
 }
 
 // Archives per directory: the newest version of each file in every folder.

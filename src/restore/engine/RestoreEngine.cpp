@@ -5,7 +5,9 @@
 #include "common/fs/PathUtils.h"
 #include "restore/copy/CopyThread.h"
 #include "restore/engine/PasswordLoop.h"
+#include "restore/engine/PreviewJob.h"
 #include "restore/engine/RestoreRun.h"
+#include "restore/engine/ZipLoadJob.h"
 #include "restore/zip/ZipRead.h"
 
 #include <chrono>
@@ -72,16 +74,17 @@ TRestoreEngine::~TRestoreEngine() {
   if (FThread.joinable()) FThread.join();
 }
 
-void TRestoreEngine::Launch(std::function<void()> work) {
+void TRestoreEngine::Launch(std::function<void()> work, std::function<void()> after) {
   if (FThread.joinable()) FThread.join();
   FBusy.store(true, std::memory_order_release);
-  FThread = std::thread([this, work = std::move(work)] {
+  FThread = std::thread([this, work = std::move(work), after = std::move(after)] {
     work();
     {
       std::lock_guard<std::mutex> lock(FIdleLock);
       FBusy.store(false, std::memory_order_release);
     }
     FIdle.notify_all();
+    if (after) after();
   });
 }
 
@@ -105,6 +108,23 @@ bool TRestoreEngine::StartOpenFile(const TRestoreOptions& options, const std::st
 bool TRestoreEngine::StartOpenZipEntry(int listIndex) {
   if (Busy()) return false;
   Launch([this, listIndex] { OpenZipEntry(listIndex); });
+  return true;
+}
+
+bool TRestoreEngine::StartPreview(const TRestoreOptions& options) {
+  if (Busy()) return false;
+  Launch([this, options] { Preview(options); });
+  return true;
+}
+
+bool TRestoreEngine::StartZipLoad(const TZipLoadSettings& settings, TFileTransferList& list,
+                                  std::function<void(const TZipLoadResult&)> done) {
+  if (Busy()) return false;
+  auto result = std::make_shared<TZipLoadResult>();
+  Launch([this, settings, &list, result] { *result = LoadZip(settings, list); },
+         [done = std::move(done), result] {
+           if (done) done(*result);
+         });
   return true;
 }
 
@@ -193,6 +213,41 @@ void TRestoreEngine::OpenZipEntry(int listIndex) {
   FControl.SetPaused(false);
   std::lock_guard<std::mutex> lock(FLock);
   FResult = run.Result;
+}
+
+void TRestoreEngine::Preview(const TRestoreOptions& options) {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FResult = {};
+  }
+  FControl.SetRestoring(true);
+  const TPreviewOutcome outcome = RunPreview(options, FQuery, [this] { return !FControl.Restoring(); });
+  FControl.SetRestoring(false);
+  FControl.SetPaused(false);
+  std::lock_guard<std::mutex> lock(FLock);
+  FResult.Started = outcome.Shown;
+  FResult.Stopped = outcome.Stopped;
+}
+
+TZipLoadResult TRestoreEngine::LoadZip(const TZipLoadSettings& settings, TFileTransferList& list) {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FResult = {};
+  }
+  FControl.SetRestoring(true);
+  TSecretBytes password;
+  const TZipLoadResult r = RunZipLoad(settings, list, FQuery, [this] {
+    FControl.WaitWhilePaused();
+    return !FControl.Restoring();
+  }, password);
+  FPasswords->SetPassword(password);
+  FZipKeyMode = r.KeyMode;
+  FControl.SetRestoring(false);
+  FControl.SetPaused(false);
+  std::lock_guard<std::mutex> lock(FLock);
+  FResult.Started = r.Status == zlLoaded;
+  FResult.Stopped = r.Status == zlStopped;
+  return r;
 }
 
 void TRestoreEngine::ZipArchivesLoaded(const TSecretBytes& password, int keyMode) {

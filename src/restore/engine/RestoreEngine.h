@@ -8,6 +8,7 @@
 #include "restore/engine/RestoreLog.h"
 #include "restore/RestoreOptions.h"
 #include "restore/RestoreQuery.h"
+#include "restore/zip/ZipLoad.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -84,6 +85,19 @@ public:
   // serves (asked when unknown); a failed decryption forgets it without a
   // second question. False when a run is active.
   bool StartOpenZipEntry(int listIndex);
+  // "Preview": the list of what options (whole directory or schedule, a
+  // zip source too) would restore goes to the query's ShowPreview; nothing
+  // is restored. The result's Started: the list was shown; Stopped: Stop or
+  // the status window's Cancel ended the scan. False when a job is active.
+  bool StartPreview(const TRestoreOptions& options);
+  // Loads the archives Settings names into list (the zip page's list): the
+  // zip page's password and key mode become those of the load. Questions
+  // and the status window go through the query; Stop and the status
+  // window's Cancel end the load; pause holds it between entries. Done gets
+  // the result on the driver thread once the engine is idle again. False
+  // when a job is active.
+  bool StartZipLoad(const TZipLoadSettings& settings, TFileTransferList& list,
+                    std::function<void(const TZipLoadResult&)> done);
   // The Stop button: the run ends by itself soon after.
   void Stop() { FControl.Stop(); }
   void SetPaused(bool paused) { FControl.SetPaused(paused); }
@@ -120,10 +134,13 @@ public:
 
 private:
   friend class TRestoreRun;
-  void Launch(std::function<void()> work);
+  // Runs work on the driver thread; then, once idle, after.
+  void Launch(std::function<void()> work, std::function<void()> after = {});
   void RunMode(const TRestoreOptions& options);
   void OpenFile(const TRestoreOptions& options, const std::string& name);
   void OpenZipEntry(int listIndex);
+  void Preview(const TRestoreOptions& options);
+  TZipLoadResult LoadZip(const TZipLoadSettings& settings, TFileTransferList& list);
 
   TRestoreQuery& FQuery;
   TRunControl FControl;

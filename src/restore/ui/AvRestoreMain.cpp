@@ -10,7 +10,6 @@
 #include "restore/ui/DirectoryPage.h"
 #include "restore/ui/FilterDialog.h"
 #include "restore/ui/GuiRestoreQuery.h"
-#include "restore/ui/PreviewRun.h"
 #include "restore/ui/ZipPage.h"
 
 #include <QCheckBox>
@@ -45,12 +44,11 @@ TAvRestoreMain::TAvRestoreMain(const TAvRestoreStart& Start, QWidget* Parent) : 
   FStatus->setObjectName("StatusWindow");
   FQuery = new TGuiRestoreQuery(this, *FStatus);
   FEngine = std::make_unique<TRestoreEngine>(*FQuery);
-  FPreview = std::make_unique<TPreviewRun>(*FQuery);
   FRunPoll = new QTimer(this);
   FRunPoll->setInterval(50);
   connect(FRunPoll, &QTimer::timeout, this, [this] {
     CheckRunEnded(0);
-    if (FCloseRequested && !FRunning && !FPreview->Busy() && !FZipPage->Loading()) {
+    if (FCloseRequested && !FRunning && !FEngine->Busy() && !FZipPage->Loading()) {
       FRunPoll->stop();
       close();
     }
@@ -66,7 +64,6 @@ TAvRestoreMain::TAvRestoreMain(const TAvRestoreStart& Start, QWidget* Parent) : 
 TAvRestoreMain::~TAvRestoreMain() {
   // A driver waiting for an answer is released first; then the threads end.
   FQuery->Shutdown();
-  FPreview.reset();
   FEngine->Stop();
   FEngine->Wait();
   delete FZipPage;
@@ -81,7 +78,7 @@ void TAvRestoreMain::BuildWindow() {
 
   pcPages = Named(new QStackedWidget(central), "pcPages");
   FDirPage = new TDirectoryPage(pcPages);
-  FZipPage = new TZipPage(*FEngine, *FQuery, *FStatus, pcPages);
+  FZipPage = new TZipPage(*FEngine, pcPages);
   pcPages->addWidget(FDirPage);
   pcPages->addWidget(FZipPage);
   top->addWidget(pcPages, 1);
@@ -282,7 +279,8 @@ void TAvRestoreMain::ShowPage(bool Zip) {
   UpdateCaption();
   FZipPage->SetLastSourceDir(FDirPage->Source());
   if (Zip && FStarted && !FZipPage->Loaded() && !FZipPage->Loading()) {
-    if (FZipPage->ArchiveCombo()->currentText().trimmed().isEmpty() || !FZipPage->LoadArchives())
+    // A load that fails opens the archive dialog when it has ended.
+    if (FZipPage->ArchiveCombo()->currentText().trimmed().isEmpty() || !FZipPage->LoadArchives(true))
       FZipPage->SelectArchive();
   }
 }

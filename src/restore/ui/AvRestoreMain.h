@@ -26,7 +26,6 @@ class QTimer;
 class TDirectoryPage;
 class TFilterDialog;
 class TGuiRestoreQuery;
-class TPreviewRun;
 class TRestoreEngine;
 class TStatusWindow;
 class TTextFilter;
@@ -113,7 +112,6 @@ private:
   TStatusWindow* FStatus = nullptr;
   TGuiRestoreQuery* FQuery = nullptr;
   std::unique_ptr<TRestoreEngine> FEngine;
-  std::unique_ptr<TPreviewRun> FPreview;
   TFilterDialog* FFilterDialog = nullptr;
   QTimer* FRunPoll = nullptr;
 

@@ -9,7 +9,6 @@
 #include "restore/RestoreTranslate.h"
 #include "restore/ui/DirectoryPage.h"
 #include "restore/ui/GuiRestoreQuery.h"
-#include "restore/ui/PreviewRun.h"
 #include "restore/ui/ZipPage.h"
 
 #include <QComboBox>
@@ -46,7 +45,7 @@ void TAvRestoreMain::RestoreClicked() {
     return;
   }
   // A zip load in progress is changing the list the run would restore.
-  if (FPreview->Busy() || FZipPage->Loading()) return;
+  if (FEngine->Busy() || FZipPage->Loading()) return;
   const TRestoreOptions options = CurrentOptions();
   AddToHistory(cbTarget, cbTarget->currentText().trimmed());
   if (ZipPageShown()) {
@@ -111,7 +110,7 @@ void TAvRestoreMain::SetPauseButton(bool Paused) {
 }
 
 void TAvRestoreMain::OpenFileClicked() {
-  if (FRunning || FPreview->Busy()) return;
+  if (FRunning || FEngine->Busy()) return;
   const QModelIndex current = FDirPage->lvFiles->currentIndex();
   std::vector<std::string> names = FDirPage->SelectedNames();
   std::string name;
@@ -127,8 +126,8 @@ void TAvRestoreMain::OpenFileClicked() {
 }
 
 void TAvRestoreMain::PreviewClicked() {
-  if (FRunning) return;
+  if (FRunning || FEngine->Busy()) return;
   TRestoreOptions options = CurrentOptions();
   options.Preview = true;
-  FPreview->Start(options);
+  FEngine->StartPreview(options);
 }

@@ -18,7 +18,6 @@
 #include "restore/ui/DirectoryPage.h"
 #include "restore/ui/FilterDialog.h"
 #include "restore/ui/GuiRestoreQuery.h"
-#include "restore/ui/PreviewRun.h"
 #include "restore/ui/ZipPage.h"
 
 #include <QCheckBox>
@@ -165,13 +164,16 @@ bool TAvRestoreMain::SaveSettings() {
 
 void TAvRestoreMain::closeEvent(QCloseEvent* Event) {
   if (FZipPage->Loading()) {
-    // The load runs inside this event loop; the window closes after it.
+    // The load is stopped without further questions; the window closes
+    // once it has ended.
     FCloseRequested = true;
+    FQuery->SetUnattended(true);
+    FZipPage->AbandonLoad();
     if (!FRunPoll->isActive()) FRunPoll->start();
     Event->ignore();
     return;
   }
-  if (FRunning || FPreview->Busy()) {
+  if (FRunning || FEngine->Busy()) {
     // The run is stopped first, without further questions; the window
     // closes (and saves) once the driver has ended.
     FCloseRequested = true;
@@ -181,7 +183,6 @@ void TAvRestoreMain::closeEvent(QCloseEvent* Event) {
     Event->ignore();
     return;
   }
-  FPreview->Join();
   if (!FSettingsSaved) {
     SaveSettings();
     FSettingsSaved = true;

@@ -6,7 +6,6 @@
 #include "common/ui/FileChooser.h"
 #include "common/ui/HistoryCombo.h"
 #include "common/ui/ShowMessageDlg.h"
-#include "common/ui/StatusWindow.h"
 #include "platform/SpecialFolders.h"
 #include "restore/engine/RestoreEngine.h"
 #include "restore/app/RestoreSettings.h"
@@ -17,8 +16,6 @@
 #include "restore/ui/ZipTreeModel.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,12 +60,10 @@ QString ZipCountLine(uint64_t Files, uint64_t Size) {
 }
 
 struct TZipPage::TPrivate {
-  TPrivate(TZipPage* Q, TRestoreEngine& E, TRestoreQuery& Qy, TStatusWindow& S) : q(Q), Engine(E), Query(Qy), Status(S) {}
+  TPrivate(TZipPage* Q, TRestoreEngine& E) : q(Q), Engine(E) {}
 
   TZipPage* q;
   TRestoreEngine& Engine;
-  TRestoreQuery& Query;
-  TStatusWindow& Status;
   TFileTransferList List;
   // Owns the models, the event hooks and the connections that reach this
   // object; it goes first, before the list the models read, while the
@@ -98,6 +93,8 @@ struct TZipPage::TPrivate {
   QString LastSourceDir;
   bool Loaded = false;
   bool Loading = false;
+  bool ChooseOnFailure = false;  // of the running load
+  bool Abandoned = false;        // the window closes: the load ends silently
   bool EmptyDirs = true;
   std::string PendingSplit;
   bool HavePendingSplit = false;
@@ -106,7 +103,8 @@ struct TZipPage::TPrivate {
 
   void Build();
   QPushButton* Button(const char* Name, const QString& Text, const QString& Hint);
-  bool Load();
+  bool Load(bool ChooseOnFailure = false);
+  void LoadEnded(const TZipLoadResult& Result);
   // -1 cancelled, 0 chosen but not loaded, 1 loaded.
   int SelectArchiveFor(bool PerDirectory);
   void SetModeRadio(bool PerDirectory);
@@ -125,7 +123,6 @@ struct TZipPage::TPrivate {
   void ShowAll();
   void ShowRoots();
   void ApplyPendingSplit();
-  QPoint StatusPos() const;
 };
 
 QPushButton* TZipPage::TPrivate::Button(const char* Name, const QString& Text, const QString& Hint) {
@@ -274,73 +271,37 @@ void TZipPage::TPrivate::Build() {
   UpdateCount();
 }
 
-QPoint TZipPage::TPrivate::StatusPos() const {
-  const QWidget* w = q->window();
-  return w->mapToGlobal(QPoint(std::max(0, w->width() / 2 - 160), std::max(0, w->height() / 3)));
-}
-
-bool TZipPage::TPrivate::Load() {
+bool TZipPage::TPrivate::Load(bool ChooseOnFailure) {
   // The list must not change under a restore that walks it, nor under a
-  // load that is still running (events are processed while loading).
-  if (Loading || Engine.Busy()) return false;
+  // load that is still running.
+  if (Loading || Abandoned || Engine.Busy()) return false;
   const QString name = cbArchive->currentText().trimmed();
   if (name.isEmpty()) {
     emit q->ArchivesLoaded(false);
     return false;
   }
-  Loading = true;
-  Loaded = false;
-  ShownNode = nullptr;
-  Files->Clear();
-  Tree->Clear();
-  UpdateCount();
-
-  // The status window comes with the scan, after the password question
-  // of encrypted names.
-  bool shown = false;
-  QElapsedTimer ticker;
-  // Window events at most every 50 ms, so Cancel is seen without slowing the scan.
-  auto pump = [&] {
-    if (!shown) {
-      Status.ShowStatus(StatusPos(), Q(TrRestore("Scanning zip archive")), 10, true, QString());
-      shown = true;
-    }
-    if (ticker.isValid() && ticker.elapsed() < 50) return;
-    QCoreApplication::processEvents();
-    ticker.start();
-  };
-  TScanCallbacks cb;
-  cb.Stopped = [&] {
-    pump();
-    return Status.Stopped();
-  };
-  cb.Status = [&](const std::string& Text) {
-    pump();
-    Status.SetStatus(QString::fromStdString(Text));
-  };
-  cb.Counter = [&](size_t Found) {
-    pump();
-    Status.SetInfo(Q(TrRestore("Found: ")) + QString::fromStdString(FileCountText(Found)));
-  };
   TZipLoadSettings settings;
   settings.Archive = name.toStdString();
   settings.PerDirectory = ZipDirMode;
   settings.BufferSize = BufferSize;
-  TSecretBytes password;
-  TZipLoadResult r = LoadZipArchives(
-      settings, password, [this](const TPasswordRequest& Request) { return Query.Password(Request); }, cb, List);
-  if (r.Status == zlLoaded && shown) {
-    pump();
-    if (Status.Stopped()) {
-      r.Status = zlStopped;
-      r.Message = TrRestore("Canceled by user");
-      List.Clear();
-    }
-  }
-  if (shown) Status.HideStatus();
-  Engine.ZipArchivesLoaded(password, r.KeyMode);
+  Loaded = false;
+  ShownNode = nullptr;
+  Files->Clear();
+  Tree->Clear();
+  // The result comes back on this thread; a page gone by then drops it.
+  const bool started = Engine.StartZipLoad(settings, List, [this](const TZipLoadResult& Result) {
+    QMetaObject::invokeMethod(&Context, [this, Result] { LoadEnded(Result); }, Qt::QueuedConnection);
+  });
+  if (!started) return false;
+  Loading = true;
+  this->ChooseOnFailure = ChooseOnFailure;
+  UpdateCount();
+  return true;
+}
 
-  const bool ok = r.Status == zlLoaded;
+void TZipPage::TPrivate::LoadEnded(const TZipLoadResult& r) {
+  const bool ok = r.Status == zlLoaded && !Abandoned;
+  if (!ok) List.Clear();
   EmptyDirs = true;
   if (ok) {
     Tree->Build(ZipShowCounts(List), EmptyDirs);
@@ -350,18 +311,20 @@ bool TZipPage::TPrivate::Load() {
   Loaded = ok;
   Loading = false;
   UpdateCount();
-  if (!r.Message.empty() && r.Status != zlLoaded) ShowErrorText(QString::fromStdString(r.Message));
-  if (ok && !r.Errors.empty()) {
-    QStringList lines;
-    for (const std::string& e : r.Errors) lines << QString::fromStdString(e);
-    ShowErrorText(lines.join("\r\n"));
+  if (!Abandoned) {
+    if (!r.Message.empty() && !ok) ShowErrorText(QString::fromStdString(r.Message));
+    if (ok && !r.Errors.empty()) {
+      QStringList lines;
+      for (const std::string& e : r.Errors) lines << QString::fromStdString(e);
+      ShowErrorText(lines.join("\r\n"));
+    }
   }
   emit q->ArchivesLoaded(ok);
-  return ok;
+  if (!ok && ChooseOnFailure && !Abandoned) SelectArchiveFor(ZipDirMode);
 }
 
 int TZipPage::TPrivate::SelectArchiveFor(bool PerDirectory) {
-  if (Loading) return -1;
+  if (Loading || Abandoned) return -1;
   TFileRequest request;
   request.Title = PerDirectory ? Q(TrRestore("Select zip archive in root folder for restore"))
                                : Q(TrRestore("Select zip archive for restore"));
@@ -480,12 +443,18 @@ void TZipPage::TPrivate::ApplyPendingSplit() {
   Splitter->setSizes({std::max(0, panel - list - Splitter->handleWidth()), list});
 }
 
-TZipPage::TZipPage(TRestoreEngine& Engine, TRestoreQuery& Query, TStatusWindow& Status, QWidget* Parent)
-    : QWidget(Parent), d(new TPrivate(this, Engine, Query, Status)) {
+TZipPage::TZipPage(TRestoreEngine& Engine, QWidget* Parent) : QWidget(Parent), d(new TPrivate(this, Engine)) {
   d->Build();
 }
 
-TZipPage::~TZipPage() { delete d; }
+TZipPage::~TZipPage() {
+  // The load writes into the list this page owns.
+  if (d->Loading) {
+    d->Engine.Stop();
+    d->Engine.Wait();
+  }
+  delete d;
+}
 
 QComboBox* TZipPage::ArchiveCombo() const { return d->cbArchive; }
 bool TZipPage::ZipDirMode() const { return d->ZipDirMode; }
@@ -499,7 +468,13 @@ void TZipPage::SetBufferSize(int64_t Size) { d->BufferSize = Size > 0 ? Size : D
 void TZipPage::SetTargetProvider(std::function<QString()> Provider) { d->Files->SetTargetProvider(std::move(Provider)); }
 void TZipPage::SetLastSourceDir(const QString& Dir) { d->LastSourceDir = Dir; }
 
-bool TZipPage::LoadArchives() { return d->Load(); }
+bool TZipPage::LoadArchives(bool ChooseOnFailure) { return d->Load(ChooseOnFailure); }
+
+void TZipPage::AbandonLoad() {
+  if (!d->Loading) return;
+  d->Abandoned = true;
+  d->Engine.Stop();
+}
 bool TZipPage::SelectArchive() { return d->SelectArchiveFor(d->ZipDirMode) > 0; }
 void TZipPage::SelectAllEntries(bool Checked) { d->SelectAll(Checked); }
 void TZipPage::ShowNodeHint() { d->ShowNodeHint(); }

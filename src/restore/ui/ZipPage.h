@@ -13,14 +13,14 @@
 
 class QComboBox;
 class TRestoreEngine;
-class TRestoreQuery;
-class TStatusWindow;
+struct TZipLoadResult;
 
 class TZipPage : public QWidget {
   Q_OBJECT
 public:
-  // Query answers the password questions of loading; Status shows the scan.
-  TZipPage(TRestoreEngine& Engine, TRestoreQuery& Query, TStatusWindow& Status, QWidget* Parent = nullptr);
+  // Archives load as a job of Engine, which asks and shows the scan through
+  // its query.
+  explicit TZipPage(TRestoreEngine& Engine, QWidget* Parent = nullptr);
   ~TZipPage() override;
 
   // The archive combo (history "ZipArchives" is loaded into it by the window).
@@ -36,11 +36,15 @@ public:
   // user's documents folder).
   void SetLastSourceDir(const QString& Dir);
 
-  // Loads the archive(s) named in the archive combo; false when nothing
-  // was loaded (the reason was shown).
-  bool LoadArchives();
-  // The archive dialog; true when an archive was chosen and loaded.
+  // Starts loading the archive(s) named in the archive combo; false when
+  // no load started. ArchivesLoaded follows when it ends (the reason of a
+  // failure shown first); with ChooseOnFailure a failed load opens the
+  // archive dialog then.
+  bool LoadArchives(bool ChooseOnFailure = false);
+  // The archive dialog; true when an archive was chosen and its load started.
   bool SelectArchive();
+  // The window closes: a running load is stopped and ends without messages.
+  void AbandonLoad();
   // Ctrl+A / Ctrl+N: check or uncheck every file and directory entry.
   void SelectAllEntries(bool Checked);
   // "Open selected file" for the entry under the list's selection.
@@ -51,8 +55,8 @@ public:
   void ShowNodeHint();
   // Whether entries are loaded.
   bool Loaded() const;
-  // A load is running (it processes window events): the list must not be
-  // restored or changed now.
+  // A load is running on the engine: the list must not be restored or
+  // changed now.
   bool Loading() const;
 
   // What the engine restores: the list with its checked entries.

@@ -240,7 +240,7 @@ TEST_F(MainWindowFixture, ZipPageRestoresTheCheckedEntries) {
   SaveRestoreSettings(ini, s);
   Open();
   Click("btZipMode");
-  ASSERT_TRUE(w->ZipPage().Loaded());
+  ASSERT_TRUE(WaitLoaded());
   EXPECT_EQ(w->ZipPage().Mode(), rmZipPerDirectory);
   QLabel* zipCount = Find<QLabel>("laZipCount");
   EXPECT_EQ(zipCount->text(), "3 files selected (12 B)");

@@ -1,8 +1,10 @@
 // The window drives restores end to end: controls -> engine -> files,
 // counter line, final message and restore log.
 #include "restore/ui/MainWindowFixture.h"
+#include "restore/app/RestoreSettings.h"
 #include "support/EncFixture.h"
 #include "support/GzFixture.h"
+#include "support/ZipFixture.h"
 
 #include <QDateEdit>
 #include <QProgressBar>
@@ -29,6 +31,20 @@ std::vector<std::string> RestoredInLog(const std::vector<std::string>& Lines) {
     if (at == 0 && to != std::string::npos) names.push_back(l.substr(9, to - 9));
   }
   return names;
+}
+
+// While a job of the engine is held, the window handles timers and clicks.
+void ExpectWindowResponsive(QWidget& Window) {
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(10);
+  EXPECT_TRUE(WaitFor([&] { return ticks >= 10; }));
+  QCheckBox* archiveBit = Window.findChild<QCheckBox*>("cbArchiveBit");
+  ASSERT_TRUE(archiveBit);
+  const bool checked = archiveBit->isChecked();
+  QTest::mouseClick(archiveBit, Qt::LeftButton, {}, QPoint(8, archiveBit->height() / 2));
+  EXPECT_NE(archiveBit->isChecked(), checked);
 }
 }  // namespace
 
@@ -151,18 +167,9 @@ TEST_F(BigRestoreFixture, PauseHoldsTheRunAndTheWindowStaysResponsive) {
   ASSERT_TRUE(WaitFor([&] { return answers.Pending() == 1 && pause->isEnabled(); }));
   EXPECT_EQ(pause->toolTip(), "Continue");
 
-  // While the driver is held, the window handles timers and clicks.
-  int ticks = 0;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-  ticker.start(10);
-  EXPECT_TRUE(WaitFor([&] { return ticks >= 10; }));
   const int held = Restored();
-  QCheckBox* archiveBit = Find<QCheckBox>("cbArchiveBit");
-  QTest::mouseClick(archiveBit, Qt::LeftButton, {}, QPoint(8, archiveBit->height() / 2));
-  EXPECT_TRUE(archiveBit->isChecked());
+  ExpectWindowResponsive(*w);
   QTest::qWait(250);
-  ticker.stop();
   EXPECT_TRUE(w->Running());
   EXPECT_EQ(Restored(), held);
   EXPECT_LT(held, BigCount);
@@ -173,6 +180,59 @@ TEST_F(BigRestoreFixture, PauseHoldsTheRunAndTheWindowStaysResponsive) {
   EXPECT_EQ(Restored(), BigCount);
   ASSERT_EQ(answers.Seen.size(), 2);
   EXPECT_TRUE(answers.Seen[1].contains(QString("%1 of %1 files restored").arg(BigCount)));
+}
+
+// A large backup of archives per directory loads as a job of the engine:
+// held by the engine's pause at its first archive, the window handles
+// timers and clicks while the load is still running and its tree still
+// empty; let go, the load ends with every archive. Closing the window
+// during a second load stops it: no message, the status window gone, the
+// settings saved.
+TEST_F(MainWindowFixture, ZipLoadRunsOnTheEngineAndTheWindowStaysResponsive) {
+  constexpr int Dirs = 150;
+  WriteZipFixture(src + "/1.zip", {{"root.txt", "root"}});
+  for (int i = 0; i < Dirs; ++i) {
+    const std::string dir = src + "/d" + std::to_string(100 + i);
+    ::mkdir(dir.c_str(), 0755);
+    WriteZipFixture(dir + "/1.zip", {{"f.txt", "file " + std::to_string(i)}});
+  }
+  Open();
+  TModalAnswers answers;  // none expected
+  TZipPage& page = w->ZipPage();
+  page.SetZipDirMode(true);
+  page.ArchiveCombo()->setEditText(QString::fromStdString(src + "/*.zip"));
+  QWidget* status = Find<QWidget>("StatusWindow");
+  const QAbstractItemModel* tree = Find<QTreeView>("tvZipDirs")->model();
+
+  w->Engine().SetPaused(true);
+  Click("btZipMode");
+  ASSERT_TRUE(page.Loading());
+  ASSERT_TRUE(WaitFor([&] { return status->isVisible(); }));
+  ExpectWindowResponsive(*w);
+  EXPECT_TRUE(page.Loading());
+  EXPECT_TRUE(w->Engine().Busy());
+  EXPECT_EQ(tree->rowCount(), 0);
+  w->Engine().SetPaused(false);
+  ASSERT_TRUE(WaitLoaded());
+  EXPECT_TRUE(Find<QLabel>("laZipCount")->text().startsWith(QString("%1 files selected").arg(Dirs + 1)))
+      << Find<QLabel>("laZipCount")->text().toStdString();
+  EXPECT_EQ(tree->rowCount(), 1);
+  EXPECT_FALSE(status->isVisible());
+
+  w->Engine().SetPaused(true);
+  Click("btReload");
+  ASSERT_TRUE(page.Loading());
+  ASSERT_TRUE(WaitFor([&] { return status->isVisible(); }));
+  w->close();
+  ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
+  EXPECT_FALSE(page.Loading());
+  EXPECT_FALSE(page.Loaded());
+  EXPECT_EQ(page.FileList().Count(), 0);
+  EXPECT_FALSE(w->Engine().Busy());
+  EXPECT_FALSE(status->isVisible());
+  EXPECT_TRUE(answers.Seen.isEmpty()) << answers.Seen.join("|").toStdString();
+  EXPECT_EQ(LoadRestoreSettings(ini).LastZipArchive, src + "/*.zip");
+  w.reset();
 }
 
 // Stop ends the run before the next file: every file the log names before

@@ -35,7 +35,7 @@ TEST_F(MainWindowFixture, ZipAndPathSwitchesOpenTheZipPageWithTheFolderArchives)
   EXPECT_TRUE(w->ZipPageShown());
   EXPECT_EQ(w->ZipPage().ArchiveCombo()->currentText().toStdString(), src + "/*.zip");
   EXPECT_EQ(w->ZipPage().Mode(), rmZipSingle);
-  EXPECT_TRUE(w->ZipPage().Loaded());
+  EXPECT_TRUE(WaitLoaded());
   EXPECT_TRUE(w->windowTitle().startsWith("Restore files from zip archive"));
   EXPECT_FALSE(Find<QCheckBox>("cbCreationTime")->isVisible());
   EXPECT_TRUE(Find<QPushButton>("btDirMode")->isVisible());

@@ -51,12 +51,13 @@ TEST_F(MainWindowFixture, ZipPagePerDirectoryBackupRestoresCheckedEntries) {
   Click("rbZipPerDir");
   ASSERT_EQ(chooser.Requests.size(), 2u);
   EXPECT_EQ(chooser.Requests[1].Request.Title, "Select zip archive in root folder for restore");
-  ASSERT_TRUE(w->ZipPage().Loaded());
+  ASSERT_TRUE(WaitLoaded());
   EXPECT_EQ(w->ZipPage().Mode(), rmZipPerDirectory);
 
   // Every archive of every folder: the name as a pattern, loaded again.
   w->ZipPage().ArchiveCombo()->setEditText(QString::fromStdString(src + "/*.zip"));
   Click("btReload");
+  ASSERT_TRUE(WaitLoaded());
   QTreeView* tree = Find<QTreeView>("tvZipDirs");
   const QAbstractItemModel* m = tree->model();
   ASSERT_EQ(m->rowCount(), 1);

@@ -6,6 +6,7 @@
 #include "restore/ui/AvRestoreMain.h"
 #include "restore/ui/DirectoryPage.h"
 #include "restore/ui/GuiRestoreQuery.h"
+#include "restore/ui/ZipPage.h"
 #include "support/FixtureFiles.h"
 #include "support/TestEnv.h"
 
@@ -90,6 +91,8 @@ struct MainWindowFixture : ::testing::Test {
   bool WaitIdle() {
     return WaitFor([&] { return !w->Running() && !w->Engine().Busy(); });
   }
+  // Waits for the zip page's load to end; whether it loaded archives.
+  bool WaitLoaded() { return WaitFor([&] { return !w->ZipPage().Loading(); }) && w->ZipPage().Loaded(); }
   std::vector<std::string> Log() { return FileLines(w->LogName()); }
   static bool HasLine(const std::vector<std::string>& Lines, const std::string& Text) {
     for (const std::string& l : Lines)

@@ -50,7 +50,7 @@ TEST_F(RealWindowAvRestore, PagesAndARestoreByClicks) {
 
   w->ZipPage().ArchiveCombo()->setEditText(QString::fromStdString(src + "/archive.zip"));
   Click("btZipMode");
-  ASSERT_TRUE(w->ZipPage().Loaded());
+  ASSERT_TRUE(WaitLoaded());
   QTest::qWait(100);
   SaveScreenshot(w.get(), "avrestore-zip-page");
 }

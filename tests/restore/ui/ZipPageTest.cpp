@@ -4,7 +4,6 @@
 #include "common/fs/FileTimes.h"
 #include "common/fs/FileUtils.h"
 #include "common/fs/PathUtils.h"
-#include "common/ui/StatusWindow.h"
 #include "restore/DayNumbers.h"
 #include "restore/engine/RestoreEngine.h"
 #include "restore/RestoreTexts.h"
@@ -52,7 +51,7 @@ TZipFixtureEntry ZEntry(const std::string& name, const std::string& data, int da
 
 class ZipPageTest : public ::testing::Test {
 protected:
-  ZipPageTest() : engine(q), page(engine, q, status) {
+  ZipPageTest() : engine(q), page(engine) {
     // Messages are noted and closed.
     modal.Otherwise = CloseWindow;
     page.resize(900, 500);
@@ -73,9 +72,24 @@ protected:
     return texts;
   }
 
+  // The load job ends and its result reaches the page, as the window's
+  // event loop would deliver it.
+  void Settle() {
+    engine.Wait();
+    QCoreApplication::sendPostedEvents();
+  }
+  bool LoadNow() {
+    QSignalSpy done(&page, &TZipPage::ArchivesLoaded);
+    if (page.LoadArchives()) Settle();
+    return done.count() == 1 && done.at(0).at(0).toBool();
+  }
   bool Load(const std::string& archive) {
     page.ArchiveCombo()->setEditText(QString::fromStdString(archive));
-    return page.LoadArchives();
+    return LoadNow();
+  }
+  // The status window of the scan was shown and closed again.
+  void ExpectStatusClosed() const {
+    EXPECT_EQ(q.Calls("StatusShow").size(), q.Calls("StatusClose").size());
   }
   QAbstractItemModel* Tree() const { return tree->model(); }
   // The node with this text (counts included), searched depth first.
@@ -137,7 +151,6 @@ protected:
   std::string dst;
   TScriptedQuery q;
   TRestoreEngine engine;
-  TStatusWindow status;
   TZipPage page;
   TModalAnswers modal;
   TScriptedFileChooser chooser;
@@ -158,7 +171,8 @@ TEST_F(ZipPageTest, SingleArchiveTreeListToggleAndRestore) {
   EXPECT_TRUE(page.Loaded());
   EXPECT_EQ(loaded.count(), 1);
   EXPECT_TRUE(loaded.at(0).at(0).toBool());
-  EXPECT_FALSE(status.isVisible());
+  ASSERT_EQ(q.Texts("StatusShow"), std::vector<std::string>{"Scanning zip archive"});
+  ExpectStatusClosed();
   EXPECT_TRUE(Texts().isEmpty()) << Texts().join("|").toStdString();
 
   // "a.txt" and "a2.txt" are both in the root, though not next to each other.
@@ -290,7 +304,7 @@ TEST_F(ZipPageTest, EncryptedNamesPasswordServesTheRestore) {
 
   // Refused: nothing is loaded and nothing is shown.
   q.QueuePassword(prCancel);
-  EXPECT_FALSE(page.LoadArchives());
+  EXPECT_FALSE(LoadNow());
   EXPECT_EQ(page.FileList().Count(), 0);
   EXPECT_TRUE(Texts().isEmpty()) << Texts().join("|").toStdString();
 }
@@ -381,12 +395,9 @@ TEST_F(ZipPageTest, LoadFailuresAreReported) {
   page.SetZipDirMode(true);
   ASSERT_TRUE(Load(backup + "/1.zip"));
   EXPECT_EQ(Tree()->rowCount(), 1);
-  // Cancel is pressed as soon as the scan lets window events through.
-  QTimer::singleShot(0, &status, [this] {
-    for (QPushButton* b : status.findChildren<QPushButton*>())
-      if (b->text().remove('&') == "Cancel") b->click();
-  });
-  EXPECT_FALSE(page.LoadArchives());
+  // Cancel in the status window at its first poll.
+  q.StopStatusAtPoll(1);
+  EXPECT_FALSE(LoadNow());
   ASSERT_EQ(Texts().size(), 2);
   EXPECT_EQ(Texts()[1], "Canceled by user");
   EXPECT_FALSE(page.Loaded());
@@ -394,7 +405,7 @@ TEST_F(ZipPageTest, LoadFailuresAreReported) {
   EXPECT_EQ(Tree()->rowCount(), 0);
   EXPECT_EQ(files->model()->rowCount(), 0);
   EXPECT_EQ(count->text(), "No files selected! (0 B)");
-  EXPECT_FALSE(status.isVisible());
+  ExpectStatusClosed();
   ASSERT_EQ(loaded.count(), 3);
   EXPECT_FALSE(loaded.at(0).at(0).toBool());
   EXPECT_TRUE(loaded.at(1).at(0).toBool());
@@ -408,6 +419,7 @@ TEST_F(ZipPageTest, ArchiveDialogAndModeButtons) {
   WriteZipFixture(tmp / "one.zip", {ZEntry("a.txt", "a")});
   chooser.Choose(tmp / "one.zip");
   page.findChild<QPushButton*>("btSelectArchive")->click();
+  Settle();
   EXPECT_TRUE(page.Loaded());
   EXPECT_EQ(page.ArchiveCombo()->itemText(0).toStdString(), tmp / "one.zip");
   EXPECT_EQ(Rows(), QStringList{"a.txt*"});
@@ -421,6 +433,7 @@ TEST_F(ZipPageTest, ArchiveDialogAndModeButtons) {
 
   chooser.Choose(tmp / "one.zip");
   QTest::mouseClick(perDir, Qt::LeftButton);
+  Settle();
   EXPECT_TRUE(perDir->isChecked());
   EXPECT_TRUE(page.ZipDirMode());
   EXPECT_EQ(page.Mode(), rmZipPerDirectory);
@@ -440,12 +453,14 @@ TEST_F(ZipPageTest, ArchiveDialogAndModeButtons) {
   page.SetZipDirMode(false);
   chooser.Choose(tmp / "two.zip");
   page.findChild<QPushButton*>("btSelectArchive")->click();
+  Settle();
   EXPECT_EQ(Rows(), QStringList{"b.txt*"});
   ASSERT_EQ(page.ArchiveCombo()->count(), 2);
   EXPECT_EQ(page.ArchiveCombo()->itemText(1).toStdString(), tmp / "one.zip");
   QSignalSpy loaded(&page, &TZipPage::ArchivesLoaded);
   page.ArchiveCombo()->setFocus();
   QTest::keyClick(page.ArchiveCombo(), Qt::Key_Down);
+  Settle();
   EXPECT_EQ(loaded.count(), 1);
   EXPECT_EQ(Rows(), QStringList{"a.txt*"});
 }
@@ -474,8 +489,7 @@ TEST(ZipPageTexts, CountLine) {
 TEST(ZipPageSplit, AppliedWhenShownAndReadBack) {
   TScriptedQuery q;
   TRestoreEngine engine(q);
-  TStatusWindow status;
-  TZipPage page(engine, q, status);
+  TZipPage page(engine);
   page.ApplySplit("600\u2030");
   EXPECT_EQ(page.SplitText(), "600\u2030");
   page.resize(1000, 400);

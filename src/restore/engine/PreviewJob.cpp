@@ -1,4 +1,4 @@
-#include "restore/ui/PreviewRun.h"
+#include "restore/engine/PreviewJob.h"
 
 #include "common/base/Exceptions.h"
 #include "common/fs/FileTimes.h"
@@ -31,7 +31,8 @@ bool MakeFilter(const TRestoreOptions& O, TTextFilter& Filter, TRestoreQuery& Qu
 // The entries below the folder inside the archive that pass the filter,
 // one header per folder of the archive.
 bool ZipPreview(const TRestoreOptions& O, const std::string& Archive, const std::string& Inner,
-                const TTextFilter& Filter, TRestoreQuery& Query, TRestorePreview& Preview) {
+                const TTextFilter& Filter, TRestoreQuery& Query, const std::function<bool()>& Stopped,
+                TRestorePreview& Preview) {
   struct TFileLine {
     std::string Name;
     TDateTime Time;
@@ -44,7 +45,7 @@ bool ZipPreview(const TRestoreOptions& O, const std::string& Archive, const std:
     reader.ReadDirectory();
     const std::string prefix = Inner.empty() ? std::string() : WithTrailingDelimiter(Inner);
     for (int i = 0; i < reader.Count(); ++i) {
-      if (Query.StatusStopped()) return false;
+      if (Stopped()) return false;
       const TPkHeader* h = reader.Header(i);
       const std::string path = reader.Filename(i);
       if (!h || h->IsDir || path.compare(0, prefix.size(), prefix) != 0) continue;
@@ -73,39 +74,25 @@ bool ZipPreview(const TRestoreOptions& O, const std::string& Archive, const std:
 }
 }  // namespace
 
-bool TPreviewRun::Start(const TRestoreOptions& Options) {
-  if (Busy()) return false;
-  Join();
-  FBusy.store(true);
-  FThread = std::thread([this, Options] {
-    Run(Options, FQuery);
-    FBusy.store(false);
-  });
-  return true;
-}
-
-void TPreviewRun::Join() {
-  if (FThread.joinable()) FThread.join();
-}
-
-void TPreviewRun::Run(const TRestoreOptions& O, TRestoreQuery& Query) {
+TPreviewOutcome RunPreview(const TRestoreOptions& O, TRestoreQuery& Query, const std::function<bool()>& Stopped) {
+  TPreviewOutcome outcome;
   std::string archive, inner;
   const bool zip = SplitZipSource(O.Source, archive, inner);
   if (zip && O.Mode == rmSchedule) {
     Query.Error(TrRestore("Zip archives are not supported to restore files from schedule!"));
-    return;
+    return outcome;
   }
   if (zip ? !FileExists(archive) : !DirectoryExists(O.Source)) {
     Query.Error(zip ? SafeFormat(TrRestore("File\r\n\"%s\"\r\nnot found!"), {archive})
                     : SafeFormat(TrRestore("Directory \"%s\" not found!"), {O.Source}));
-    return;
+    return outcome;
   }
   TTextFilter filter(true, true);
-  if (!MakeFilter(O, filter, Query)) return;
+  if (!MakeFilter(O, filter, Query)) return outcome;
 
   Query.StatusShow(TrRestore("Scanning directories"), O.Source, true);
   TScanCallbacks callbacks;
-  callbacks.Stopped = [&Query] { return Query.StatusStopped(); };
+  callbacks.Stopped = [&Query, &Stopped] { return Stopped() || Query.StatusStopped(); };
   callbacks.Status = [&Query](const std::string& text) { Query.StatusText(text); };
   callbacks.Counter = [&Query](size_t found) {
     Query.StatusInfo(TrRestore("Found: ") +
@@ -114,7 +101,7 @@ void TPreviewRun::Run(const TRestoreOptions& O, TRestoreQuery& Query) {
   TRestorePreview preview;
   bool complete;
   if (zip) {
-    complete = ZipPreview(O, archive, inner, filter, Query, preview);
+    complete = ZipPreview(O, archive, inner, filter, Query, callbacks.Stopped, preview);
   } else if (O.Mode == rmSchedule) {
     TScheduleList list;
     complete = ScheduleScan(O, filter, callbacks, list);
@@ -122,10 +109,16 @@ void TPreviewRun::Run(const TRestoreOptions& O, TRestoreQuery& Query) {
   } else {
     // Cancelled, it shows the lines collected so far.
     std::vector<TScannedDirectory> dirs;
-    ScanDirectory(O, filter, callbacks, dirs);
+    outcome.Stopped = !ScanDirectory(O, filter, callbacks, dirs);
     preview = DirectoryPreview(O, dirs);
     complete = true;
   }
   Query.StatusClose();
-  if (complete) Query.ShowPreview(preview);
+  if (!complete) {
+    outcome.Stopped = callbacks.Stopped();
+    return outcome;
+  }
+  Query.ShowPreview(preview);
+  outcome.Shown = true;
+  return outcome;
 }

@@ -1,7 +1,7 @@
-// The preview's scan as the window runs it, with the status window's
-// Cancel scripted.
+// The preview job as the engine runs it for the window and avrestore-cli,
+// with the status window's Cancel scripted.
 #include "common/fs/FileUtils.h"
-#include "restore/ui/PreviewRun.h"
+#include "restore/engine/PreviewJob.h"
 #include "support/ScriptedQuery.h"
 #include "support/TestEnv.h"
 
@@ -9,7 +9,7 @@
 
 // Cancelled within the first folder: the lines collected so far are shown,
 // the folders not yet scanned are not.
-TEST(PreviewRun, CancelledWholeDirectoryShowsTheLinesCollected) {
+TEST(PreviewJob, CancelledWholeDirectoryShowsTheLinesCollected) {
   ScopedTempDir src;
   WriteFileBytes(src / "a.txt", "a");
   WriteFileBytes(src / "b.txt", "bb");
@@ -20,14 +20,17 @@ TEST(PreviewRun, CancelledWholeDirectoryShowsTheLinesCollected) {
   o.Source = src.Path();
   o.SubDirs = true;
 
+  const auto notStopped = [] { return false; };
   TScriptedQuery all;
-  TPreviewRun::Run(o, all);
+  EXPECT_FALSE(RunPreview(o, all, notStopped).Stopped);
   ASSERT_EQ(all.Previews().size(), 1u);
   EXPECT_EQ(all.Previews()[0].Summary, "3 files totaling 4 B");
 
   TScriptedQuery cancelled;
   cancelled.StopStatusAtPoll(2);
-  TPreviewRun::Run(o, cancelled);
+  const TPreviewOutcome outcome = RunPreview(o, cancelled, notStopped);
+  EXPECT_TRUE(outcome.Shown);
+  EXPECT_TRUE(outcome.Stopped);
   ASSERT_EQ(cancelled.Previews().size(), 1u);
   const TRestorePreview p = cancelled.Previews()[0];
   EXPECT_EQ(p.Summary, "1 file totaling 1 B");
