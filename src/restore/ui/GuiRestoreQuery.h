@@ -3,8 +3,8 @@
 // call is carried out on the GUI thread. Questions and messages block the
 // driver until the user has answered; status updates are queued and
 // coalesced, so a fast restore never waits for the window. The GUI thread
-// never waits for the driver. Calls made on the GUI thread itself (the zip
-// page while loading) run at once.
+// never waits for the driver. Calls made on the GUI thread itself run at
+// once.
 #include "restore/RestoreQuery.h"
 
 #include <QObject>
