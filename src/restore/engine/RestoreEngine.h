@@ -94,8 +94,9 @@ public:
   // zip page's password and key mode become those of the load. Questions
   // and the status window go through the query; Stop and the status
   // window's Cancel end the load; pause holds it between entries. Done gets
-  // the result on the driver thread once the engine is idle again. False
-  // when a job is active.
+  // the result on the driver thread once the engine is idle again (it hands
+  // it to another thread; a job started from it would wait for itself).
+  // False when a job is active.
   bool StartZipLoad(const TZipLoadSettings& settings, TFileTransferList& list,
                     std::function<void(const TZipLoadResult&)> done);
   // The Stop button: the run ends by itself soon after.

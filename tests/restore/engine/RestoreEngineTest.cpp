@@ -773,4 +773,33 @@ TEST_F(RestoreEngineTest, ZipPageOpensOneEntry) {
   EXPECT_EQ(q.Calls("OpenFile").size(), 4u);
 }
 
+// Loading archives is a job of the driver thread: the status window comes
+// and goes through the query, and the result arrives once the engine is
+// idle again, so that the thread it is handed to may start the next job.
+TEST(RestoreEngineZipLoad, ResultArrivesWhenTheEngineIsIdle) {
+  ScopedTempDir tmp;
+  WriteZipFixture(tmp / "a.zip", {{"x.txt", "x"}, {"d/y.txt", "y"}});
+  TScriptedQuery q;
+  TRestoreEngine engine(q);
+  TFileTransferList list;
+  TZipLoadSettings settings;
+  settings.Archive = tmp / "a.zip";
+  int calls = 0;
+  bool busyAtResult = true;
+  TZipLoadResult result;
+  ASSERT_TRUE(engine.StartZipLoad(settings, list, [&](const TZipLoadResult& r) {
+    ++calls;
+    busyAtResult = engine.Busy();
+    result = r;
+  }));
+  engine.Wait();
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(busyAtResult);
+  EXPECT_EQ(result.Status, zlLoaded);
+  EXPECT_EQ(result.Files, 2);
+  EXPECT_GE(list.IndexOf("y.txt"), 0);
+  EXPECT_EQ(q.Texts("StatusShow"), std::vector<std::string>{"Scanning zip archive"});
+  EXPECT_EQ(q.Texts("StatusClose").size(), 1u);
+}
+
 }  // namespace
