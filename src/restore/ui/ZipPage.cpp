@@ -105,7 +105,7 @@ struct TZipPage::TPrivate {
   QPushButton* Button(const char* Name, const QString& Text, const QString& Hint);
   bool Load(bool ChooseOnFailure = false);
   void LoadEnded(const TZipLoadResult& Result);
-  // -1 cancelled, 0 chosen but not loaded, 1 loaded.
+  // -1 cancelled, 0 chosen but no load started, 1 load started.
   int SelectArchiveFor(bool PerDirectory);
   void SetModeRadio(bool PerDirectory);
   void ModeClicked(bool PerDirectory);
@@ -288,6 +288,8 @@ bool TZipPage::TPrivate::Load(bool ChooseOnFailure) {
   ShownNode = nullptr;
   Files->Clear();
   Tree->Clear();
+  // From here on only the load touches the list.
+  UpdateCount();
   // The result comes back on this thread; a page gone by then drops it.
   const bool started = Engine.StartZipLoad(settings, List, [this](const TZipLoadResult& Result) {
     QMetaObject::invokeMethod(&Context, [this, Result] { LoadEnded(Result); }, Qt::QueuedConnection);
@@ -295,7 +297,6 @@ bool TZipPage::TPrivate::Load(bool ChooseOnFailure) {
   if (!started) return false;
   Loading = true;
   this->ChooseOnFailure = ChooseOnFailure;
-  UpdateCount();
   return true;
 }
 
