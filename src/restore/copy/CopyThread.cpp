@@ -71,6 +71,19 @@ uint32_t TCopyThread::WriteErrorCode(int WinCode) const {
   return WinCode == ERROR_DISK_FULL ? ceLowDiskSpace : ceWriteFile;
 }
 
+uint32_t TCopyThread::WriteBlock(TStream& Dest, const uint8_t* Data, int64_t Len) {
+  try {
+    if (Dest.Write(Data, Len) < Len) return ceLowDiskSpace;
+  } catch (const EWriteFileStreamError& e) {
+    RecordException(e);
+    return WriteErrorCode(e.ErrorCode);
+  } catch (const Exception& e) {
+    RecordException(e);
+    return ceWriteFile;
+  }
+  return 0;
+}
+
 uint32_t TCopyThread::Guarded(const std::function<uint32_t()>& Work) {
   try {
     return Work();
@@ -240,17 +253,8 @@ uint32_t TCopyThread::CopyBlocks(TStream& Source, TStream* Dest, bool SpeedLimit
     UTotal += got;
     DoProgress(Dest ? acCopy : acPrepare, SpeedLimit, UTotal);
     FCrc = UpdateGzipCrc(FCrc, buf, static_cast<size_t>(got));
-    if (Dest) {
-      try {
-        if (Dest->Write(buf, got) < got) return ceLowDiskSpace;
-      } catch (const EWriteFileStreamError& e) {
-        RecordException(e);
-        return WriteErrorCode(e.ErrorCode);
-      } catch (const Exception& e) {
-        RecordException(e);
-        return ceWriteFile;
-      }
-    }
+    if (Dest)
+      if (const uint32_t r = WriteBlock(*Dest, buf, got)) return r;
     if (FUserBreak.load(std::memory_order_relaxed)) return ceUserBreak;
     L -= got;
   } while (L > 0);

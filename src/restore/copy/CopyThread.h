@@ -132,6 +132,9 @@ protected:
   void DiscardDestination();
   // Maps a failed write: 112 (disk full) 0x107, others 0x105.
   uint32_t WriteErrorCode(int WinCode) const;
+  // Writes Len bytes of Data to Dest: 0, 0x107 for a short write, or the
+  // mapped error of a failed one.
+  uint32_t WriteBlock(TStream& Dest, const uint8_t* Data, int64_t Len);
 
   // Attaches a key object (not owned): it waits on the worker's pause gate
   // and reports through the worker; detached again by the destructor.

@@ -80,17 +80,7 @@ uint32_t TCopyThread::WriteOutput(TStream* Dest, bool SpeedLimit, size_t Produce
   FCrc = UpdateGzipCrc(FCrc, out, Produced);
   UTotal += static_cast<int64_t>(Produced);
   DoProgress(acUnCompress, SpeedLimit, UTotal);
-  if (!Dest) return 0;
-  try {
-    if (Dest->Write(out, static_cast<int64_t>(Produced)) < static_cast<int64_t>(Produced)) return ceLowDiskSpace;
-  } catch (const EWriteFileStreamError& e) {
-    RecordException(e);
-    return WriteErrorCode(e.ErrorCode);
-  } catch (const Exception& e) {
-    RecordException(e);
-    return ceWriteFile;
-  }
-  return 0;
+  return Dest ? WriteBlock(*Dest, out, static_cast<int64_t>(Produced)) : 0;
 }
 
 uint32_t TCopyThread::InflateBlocks(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
