@@ -4,6 +4,7 @@
 // depend on the file system.
 #include "common/fs/FindFile.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@
 // hold only what the mode and name give (no stored bits).
 std::vector<TFindData> ListDirectory(const std::string& dir, const std::string& mask = "*",
                                      uint32_t attrMask = 0x01FF, bool fileBits = true, int* error = nullptr);
+
+// Calls fn(name, isDirectory) for every entry of dir but "." and "..", in
+// the order the file system gives them, reading nothing but the directory
+// itself. isDirectory (a real directory, not a link to one) is worked out
+// only with kinds, else it is false. 0, or the Windows error code when dir
+// cannot be opened.
+int ForEachDirectoryName(const std::string& dir, bool kinds,
+                         const std::function<void(const char* name, bool isDirectory)>& fn);
 
 inline bool IsDirectoryEntry(const TFindData& d) { return (d.Attributes & 0x0010) != 0; }
 inline bool IsLinkEntry(const TFindData& d) { return (d.Attributes & 0x0400) != 0; }

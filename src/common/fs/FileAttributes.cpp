@@ -260,3 +260,24 @@ bool DirectoryExists(const std::string& name, bool followLink) {
   const int attr = FileGetAttr(name, followLink);
   return attr != -1 && (attr & faDirectory) != 0;
 }
+
+bool EntryExists(const std::string& name) {
+  struct stat st;
+  return lstat(name.c_str(), &st) == 0;
+}
+
+bool TFileMode::IsRegular() const { return S_ISREG(Mode); }
+
+bool TFileMode::IsDirectory() const { return S_ISDIR(Mode); }
+
+int GetFileMode(const std::string& name, TFileMode& mode, bool followLink) {
+  struct stat st;
+  if ((followLink ? stat(name.c_str(), &st) : lstat(name.c_str(), &st)) != 0) return LastWinError();
+  mode.Mode = st.st_mode;
+  mode.Size = static_cast<int64_t>(st.st_size);
+  return 0;
+}
+
+int SetFileMode(const std::string& name, uint32_t mode) {
+  return chmod(name.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : LastWinError();
+}

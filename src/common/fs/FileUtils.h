@@ -109,6 +109,19 @@ int CopySecurity(const std::string& source, const std::string& dest);
 int CopyAlternateStreams(const std::string& source, const std::string& dest);
 
 bool FileExists(const std::string& name, bool followLink = true);  // not a directory
+// Whether anything (a dangling link too) is there under name.
+bool EntryExists(const std::string& name);
+// Kind, permission bits and size of an entry, without the attribute and
+// time lookups of GetFileAttributeData (one system call).
+struct TFileMode {
+  uint32_t Mode = 0;  // file type and permission bits (st_mode)
+  int64_t Size = 0;
+  bool IsRegular() const;
+  bool IsDirectory() const;
+};
+int GetFileMode(const std::string& name, TFileMode& mode, bool followLink = true);
+// Sets the permission bits (chmod; links followed).
+int SetFileMode(const std::string& name, uint32_t mode);
 bool DirectoryExists(const std::string& name, bool followLink = true);
 // Creates dir with all missing parents; true if it exists afterwards.
 bool ForceDirectories(const std::string& dir);

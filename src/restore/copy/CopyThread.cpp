@@ -5,118 +5,12 @@
 #include "common/fs/PathUtils.h"
 #include "common/fs/WinError.h"
 #include "restore/copy/AsyncWriteStream.h"
+#include "restore/copy/Inflate.h"
 #include "restore/copy/TempDestination.h"
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
-#ifdef AV_HAVE_ISAL
-#include <isa-l/crc.h>
-#include <isa-l/igzip_lib.h>
-#endif
-
-namespace {
-
-// The gzip CRC-32; ISA-L's folding version where available.
-uint32_t UpdateCrc(uint32_t Crc, const uint8_t* Data, size_t Len) {
-#ifdef AV_HAVE_ISAL
-  while (Len > 0) {
-    const uint64_t n = std::min<size_t>(Len, 1u << 30);
-    Crc = crc32_gzip_refl(Crc, Data, n);
-    Data += n;
-    Len -= n;
-  }
-  return Crc;
-#else
-  return static_cast<uint32_t>(crc32_z(Crc, Data, Len));
-#endif
-}
-
-constexpr uint32_t InflateInBufSize = 256 * 1024;
-
-// The umask of the run: read when a run starts, not for every file.
-std::atomic<mode_t> RunUmask{static_cast<mode_t>(-1)};
-
-mode_t RunMask() {
-  mode_t mask = RunUmask.load(std::memory_order_relaxed);
-  if (mask == static_cast<mode_t>(-1)) {
-    mask = CurrentUmask();
-    RunUmask.store(mask, std::memory_order_relaxed);
-  }
-  return mask;
-}
-
-// Permission bits of a newly created file.
-mode_t NewFileMode() { return static_cast<mode_t>(0666 & ~RunMask()); }
-
-// "/proc/self/fd/" + Fd into Out (room for 40 bytes); without printf,
-// which costs more than the rest of the commit.
-void ProcFdPath(int Fd, char* Out) {
-  static const char prefix[] = "/proc/self/fd/";
-  std::memcpy(Out, prefix, sizeof prefix - 1);
-  char digits[16];
-  int n = 0;
-  unsigned v = static_cast<unsigned>(Fd);
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  char* p = Out + sizeof prefix - 1;
-  while (n > 0) *p++ = digits[--n];
-  *p = '\0';
-}
-
-// Gives the open unnamed file Fd the name To; fails on an existing To
-// (EEXIST). Linking the descriptor itself needs a recent kernel (or a
-// privilege); otherwise its /proc link is followed.
-int LinkUnnamed(int Fd, const char* To) {
-  static std::atomic<bool> emptyPath{true};
-  if (emptyPath.load(std::memory_order_relaxed)) {
-    if (::linkat(Fd, "", AT_FDCWD, To, AT_EMPTY_PATH) == 0) return 0;
-    if (errno != ENOENT && errno != EPERM) return -1;
-    emptyPath.store(false, std::memory_order_relaxed);
-  }
-  char proc[40];
-  ProcFdPath(Fd, proc);
-  return ::linkat(AT_FDCWD, proc, AT_FDCWD, To, AT_SYMLINK_FOLLOW);
-}
-
-bool EntryExists(const std::string& Name) {
-  struct stat st;
-  return ::lstat(Name.c_str(), &st) == 0;
-}
-
-}  // namespace
-
-void RefreshRestoreUmask() { RunUmask.store(CurrentUmask(), std::memory_order_relaxed); }
-
-mode_t RestoreUmask() { return RunMask(); }
-
-bool IsalAvailable() {
-#ifdef AV_HAVE_ISAL
-  return true;
-#else
-  return false;
-#endif
-}
-
-TInflateEngine DefaultInflateEngine() {
-  // Every worker asks; the environment is read once.
-  static const TInflateEngine engine = [] {
-    const char* e = std::getenv("ARCAVO_INFLATE");
-    if (!IsalAvailable() || (e && std::string(e) == "zlib")) return TInflateEngine::Zlib;
-    return TInflateEngine::Isal;
-  }();
-  return engine;
-}
 
 TCopyThread::TCopyThread(const std::string& ASourceName, const std::string& ADestName, uint32_t ABufSize)
     : SourceName(ASourceName),
@@ -140,10 +34,6 @@ const std::string& TCopyThread::TempDir() const {
       fTmpDir = GetTempDirectory();
   });
   return fTmpDir;
-}
-
-void TCopyThread::SetNoWriteCache(bool V) {
-  FWriteMode = V ? (wmSequentialScan | wmWriteThrough) : wmSequentialScan;
 }
 
 void TCopyThread::SetOnProgress(TFileProgressEvent Value) {
@@ -179,6 +69,19 @@ bool TCopyThread::RecordSysError(int C) {
 
 uint32_t TCopyThread::WriteErrorCode(int WinCode) const {
   return WinCode == ERROR_DISK_FULL ? ceLowDiskSpace : ceWriteFile;
+}
+
+uint32_t TCopyThread::WriteBlock(TStream& Dest, const uint8_t* Data, int64_t Len) {
+  try {
+    if (Dest.Write(Data, Len) < Len) return ceLowDiskSpace;
+  } catch (const EWriteFileStreamError& e) {
+    RecordException(e);
+    return WriteErrorCode(e.ErrorCode);
+  } catch (const Exception& e) {
+    RecordException(e);
+    return ceWriteFile;
+  }
+  return 0;
 }
 
 uint32_t TCopyThread::Guarded(const std::function<uint32_t()>& Work) {
@@ -349,168 +252,12 @@ uint32_t TCopyThread::CopyBlocks(TStream& Source, TStream* Dest, bool SpeedLimit
     }
     UTotal += got;
     DoProgress(Dest ? acCopy : acPrepare, SpeedLimit, UTotal);
-    FCrc = UpdateCrc(FCrc, buf, static_cast<size_t>(got));
-    if (Dest) {
-      try {
-        if (Dest->Write(buf, got) < got) return ceLowDiskSpace;
-      } catch (const EWriteFileStreamError& e) {
-        RecordException(e);
-        return WriteErrorCode(e.ErrorCode);
-      } catch (const Exception& e) {
-        RecordException(e);
-        return ceWriteFile;
-      }
-    }
+    FCrc = UpdateGzipCrc(FCrc, buf, static_cast<size_t>(got));
+    if (Dest)
+      if (const uint32_t r = WriteBlock(*Dest, buf, got)) return r;
     if (FUserBreak.load(std::memory_order_relaxed)) return ceUserBreak;
     L -= got;
   } while (L > 0);
-  return 0;
-}
-
-uint32_t TCopyThread::ReadInput(TStream& Source, int64_t& Remaining, int64_t& Got) {
-  const int64_t n = std::min<int64_t>(InflateInBufSize, Remaining);
-  Got = 0;
-  try {
-    if (n > 0) Got = Source.Read(FInBuffer.get(), n);
-  } catch (const Exception& e) {
-    RecordException(e);
-    return ceReadFile;
-  }
-  if (Got <= 0) {
-    // The data end before the deflate stream does.
-    RecordSysError(ERROR_HANDLE_EOF);
-    return ceReadFile;
-  }
-  Remaining -= Got;
-  return 0;
-}
-
-uint32_t TCopyThread::WriteOutput(TStream* Dest, bool SpeedLimit, size_t Produced) {
-  if (Produced == 0) return 0;
-  // An entry that inflates to more than it declares is damaged (or
-  // hostile): nothing beyond the declared size is written.
-  if (FOutputLimit >= 0 && static_cast<int64_t>(Produced) > FOutputLimit - UTotal) {
-    FSysErrMsg = "The data inflate to more than the declared size";
-    return ceReadFile;
-  }
-  const uint8_t* out = Buffer();
-  FCrc = UpdateCrc(FCrc, out, Produced);
-  UTotal += static_cast<int64_t>(Produced);
-  DoProgress(acUnCompress, SpeedLimit, UTotal);
-  if (!Dest) return 0;
-  try {
-    if (Dest->Write(out, static_cast<int64_t>(Produced)) < static_cast<int64_t>(Produced)) return ceLowDiskSpace;
-  } catch (const EWriteFileStreamError& e) {
-    RecordException(e);
-    return WriteErrorCode(e.ErrorCode);
-  } catch (const Exception& e) {
-    RecordException(e);
-    return ceWriteFile;
-  }
-  return 0;
-}
-
-uint32_t TCopyThread::InflateBlocks(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
-  if (L < 0) {
-    RecordSysError(ERROR_HANDLE_EOF);
-    return ceReadFile;
-  }
-  if (!FInBuffer) FInBuffer.reset(new uint8_t[InflateInBufSize]);
-  return FInflateEngine == TInflateEngine::Isal ? InflateIsal(Source, Dest, SpeedLimit, L)
-                                                : InflateZlib(Source, Dest, SpeedLimit, L);
-}
-
-uint32_t TCopyThread::InflateZlib(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
-  z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK) {
-    RecordSysError(ERROR_NOT_ENOUGH_MEMORY);
-    return ceReadFile;
-  }
-  int64_t remaining = L;
-  int ret = Z_OK;
-  uint32_t r = 0;
-  while (!r) {
-    WaitWhilePaused();
-    z.next_out = Buffer();
-    z.avail_out = FBufSize;
-    // Inflate first: the decoder may still hold input it has taken in.
-    while (z.avail_out > 0 && ret != Z_STREAM_END) {
-      ret = inflate(&z, Z_NO_FLUSH);
-      const bool failed = ret != Z_OK && ret != Z_BUF_ERROR && ret != Z_STREAM_END;
-      if (!failed && (ret == Z_STREAM_END || z.avail_out == 0)) break;
-      // Input left but no progress is broken data as well.
-      if (failed || z.avail_in > 0) {
-        FSysErrMsg = z.msg ? z.msg : "inflate failed";
-        r = ceReadFile;
-        break;
-      }
-      int64_t got;
-      if ((r = ReadInput(Source, remaining, got))) break;
-      z.next_in = FInBuffer.get();
-      z.avail_in = static_cast<uInt>(got);
-    }
-    if (!r) r = WriteOutput(Dest, SpeedLimit, FBufSize - z.avail_out);
-    if (r) break;
-    if (FUserBreak.load(std::memory_order_relaxed))
-      r = ceUserBreak;
-    else if (ret == Z_STREAM_END)
-      break;
-  }
-  if (!r && z.avail_in > 0) r = GiveBack(Source, z.avail_in);
-  inflateEnd(&z);
-  return r;
-}
-
-uint32_t TCopyThread::InflateIsal(TStream& Source, TStream* Dest, bool SpeedLimit, int64_t L) {
-#ifdef AV_HAVE_ISAL
-  auto st = std::make_unique<inflate_state>();
-  isal_inflate_init(st.get());
-  st->crc_flag = ISAL_DEFLATE;
-  int64_t remaining = L;
-  uint32_t r = 0;
-  while (!r) {
-    WaitWhilePaused();
-    st->next_out = Buffer();
-    st->avail_out = FBufSize;
-    // Inflate first: the decoder keeps input in its bit buffer.
-    while (st->avail_out > 0 && st->block_state != ISAL_BLOCK_FINISH) {
-      const int ret = isal_inflate(st.get());
-      if (ret >= 0 && (st->block_state == ISAL_BLOCK_FINISH || st->avail_out == 0)) break;
-      if (ret < 0 || st->avail_in > 0) {
-        FSysErrMsg = "invalid deflate data";
-        r = ceReadFile;
-        break;
-      }
-      int64_t got;
-      if ((r = ReadInput(Source, remaining, got))) break;
-      st->next_in = FInBuffer.get();
-      st->avail_in = static_cast<uint32_t>(got);
-    }
-    if (!r) r = WriteOutput(Dest, SpeedLimit, FBufSize - st->avail_out);
-    if (r) break;
-    if (FUserBreak.load(std::memory_order_relaxed))
-      r = ceUserBreak;
-    else if (st->block_state == ISAL_BLOCK_FINISH)
-      break;
-  }
-  // Bytes read ahead: unused input and whole bytes still in the bit buffer.
-  if (!r) {
-    const int64_t back = static_cast<int64_t>(st->avail_in) + st->read_in_length / 8;
-    if (back > 0) r = GiveBack(Source, back);
-  }
-  return r;
-#else
-  return InflateZlib(Source, Dest, SpeedLimit, L);
-#endif
-}
-
-uint32_t TCopyThread::GiveBack(TStream& Source, int64_t Count) {
-  try {
-    Source.Seek(-Count, soCurrent);
-  } catch (const Exception& e) {
-    RecordException(e);
-    return ceReadFile;
-  }
   return 0;
 }
 
@@ -534,168 +281,6 @@ uint32_t TCopyThread::WithWriteBehind(int64_t Size, const std::function<uint32_t
     }
   }
   return r;
-}
-
-uint32_t TCopyThread::FinishDestination(bool DocSummary, bool AltStreams, bool Acl, uint32_t A,
-                                        const TFileTimestamps& T) {
-  sSource.reset();
-  // Linux files have no document summary property sets: nothing to copy.
-  (void)DocSummary;
-  if (!sDest) return StampByName(AltStreams, A, T);
-  // Everything goes on the open temporary file, so the target never shows
-  // other rights, times or attributes than the final ones, and no name is
-  // looked up again.
-  const int fd = sDest->Handle();
-  // A file from a backed-up file keeps its permission bits (never more:
-  // set-user and set-group id are dropped); data from elsewhere get the
-  // new-file mode.
-  const mode_t mode = S_ISREG(SourceFileData.Mode) ? (SourceFileData.Mode & 01777) : NewFileMode();
-  if (::fchmod(fd, mode) != 0) {
-    const int rc = LastWinError();
-    RecordSysError(rc);
-    DiscardDestination();
-    return WriteErrorCode(rc);
-  }
-  uint32_t r = 0;
-  if (Acl && !RecordSysError(CopySecurity(SourceNameXL, FTempDestName))) r = ceWarnPermissions;
-  if (!r && AltStreams && !RecordSysError(CopyAlternateStreams(SourceNameXL, DestNameXL))) r = ceWarnAltStreams;
-  if (!r && FCopyTimeStamp && !RecordSysError(SetFileTimestampsOfHandle(fd, T, FCheckTime, FCopyCrTm)))
-    r = ceWarnTimestamp;
-  if (!r && FCopyAttr) {
-    const uint32_t a = (FResetArchive ? (A & ~faArchive) : A) & 0xFFFF;
-    // A new file without copied permissions has no stored bits and the
-    // new-file mode: nothing to read back. Hidden goes by the final name.
-    TFileAttributeData d;
-    const int64_t cur = !Acl ? static_cast<int64_t>(NewFileAttributes(DestNameXL, mode))
-                        : GetFileAttributeDataOfHandle(fd, DestNameXL, d) == 0 ? static_cast<int64_t>(d.Attributes)
-                                                                                : -1;
-    if (cur < 0 || (static_cast<uint32_t>(cur) & 0xFFFF) != a)
-      if (!RecordSysError(FileSetAttrOfHandle(fd, DestNameXL, a))) r = ceWarnAttributes;
-  }
-  if (const uint32_t c = CommitDestination()) {
-    DiscardDestination();
-    return c;
-  }
-  return r;
-}
-
-uint32_t TCopyThread::CommitDestination() {
-  const char* to = DestNameXL.c_str();
-  const auto renameFailed = [this](int code) {
-    RecordSysError(code);
-    return ceRenameTemp;
-  };
-  bool replace = false;
-  if (FTempDestName.empty()) {
-    // An unnamed file: linked under the target's name when there is none.
-    if (LinkUnnamed(sDest->Handle(), to) == 0) {
-      if (const int rc = sDest->Close()) {
-        // A delayed write error: the new name goes again (nothing was there).
-        ::unlink(to);
-        RecordSysError(rc);
-        return WriteErrorCode(rc);
-      }
-      sDest.reset();
-      return 0;
-    }
-    if (errno != EEXIST || !FOverwrite) return renameFailed(LastWinError());
-    // An old file: the data get a temporary name beside it first.
-    if (const int rc = LinkTemporary()) return renameFailed(rc);
-    replace = true;
-  }
-  const char* from = FTempDestName.c_str();
-  // Trying without replacing first tells whether there is an old file at
-  // no extra cost; most restores go to new names.
-  if (!replace && ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
-    if (errno == EEXIST && FOverwrite) {
-      replace = true;
-    } else if (errno != EINVAL && errno != ENOSYS) {
-      return renameFailed(LastWinError());
-    } else if (FOverwrite && EntryExists(DestNameXL)) {
-      // File systems without the flag.
-      replace = true;
-    } else if (FOverwrite ? ::rename(from, to) != 0 : ::link(from, to) != 0) {
-      // (A hard link fails on an existing name too.)
-      return renameFailed(LastWinError());
-    } else if (!FOverwrite) {
-      ::unlink(from);
-    }
-  }
-  if (replace) {
-    // The old file goes only once the new data are on the device.
-    int rc = sDest->Sync();
-    const int closeRc = sDest->Close();
-    if (!rc) rc = closeRc;
-    if (rc) {
-      RecordSysError(rc);
-      return WriteErrorCode(rc);
-    }
-    if (::rename(from, to) != 0) return renameFailed(LastWinError());
-  } else if (const int rc = sDest->Close()) {
-    // A delayed write error: the new name goes again (nothing was there).
-    ::unlink(to);
-    FTempDestName.clear();
-    RecordSysError(rc);
-    return WriteErrorCode(rc);
-  }
-  FTempDestName.clear();
-  sDest.reset();
-  return 0;
-}
-
-std::string TemporaryNameFor(const std::string& Dest) {
-  const size_t slash = Dest.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  std::string temp;
-  temp.reserve(Dest.size() + 16);
-  temp.append(Dest, 0, start).append(1, '.').append(Dest, start, 200).append(".avtmp-XXXXXX");
-  return temp;
-}
-
-bool RandomizeTemporaryName(std::string& Name) {
-  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  uint8_t random[6];
-  if (Name.size() < sizeof random || ::getrandom(random, sizeof random, 0) != sizeof random) return false;
-  for (size_t i = 0; i < sizeof random; ++i) Name[Name.size() - 6 + i] = letters[random[i] % 62];
-  return true;
-}
-
-int TCopyThread::LinkTemporary() {
-  std::string temp = TemporaryNameFor(DestNameXL);
-  // Locked before it has a name, so no other run takes it for a leftover.
-  LockTempDestination(sDest->Handle());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (!RandomizeTemporaryName(temp)) return LastWinError();
-    if (LinkUnnamed(sDest->Handle(), temp.c_str()) == 0) {
-      FTempDestName = std::move(temp);
-      return 0;
-    }
-    if (errno != EEXIST) return LastWinError();
-  }
-  return ERROR_FILE_EXISTS;
-}
-
-uint32_t TCopyThread::StampByName(bool AltStreams, uint32_t A, const TFileTimestamps& T) {
-  uint32_t r = 0;
-  if (AltStreams && !RecordSysError(CopyAlternateStreams(SourceNameXL, DestNameXL))) r = ceWarnAltStreams;
-  if (!r && FCopyTimeStamp && !RecordSysError(SetFileTimestamps(DestNameXL, T, FCheckTime, false, FCopyCrTm)))
-    r = ceWarnTimestamp;
-  if (!r && FCopyAttr) {
-    const uint32_t a = (FResetArchive ? (A & ~faArchive) : A) & 0xFFFF;
-    const int cur = FileGetAttr(DestNameXL, false);
-    if (cur < 0 || (static_cast<uint32_t>(cur) & 0xFFFF) != a)
-      if (!RecordSysError(FileSetAttr(DestNameXL, a, false))) r = ceWarnAttributes;
-  }
-  return r;
-}
-
-void TCopyThread::DiscardDestination() {
-  sSource.reset();
-  sDest.reset();
-  if (!FTempDestName.empty()) {
-    ::unlink(FTempDestName.c_str());
-    FTempDestName.clear();
-  }
 }
 
 void TCopyThread::FinishThread(uint32_t R) {

@@ -10,10 +10,15 @@
 //
 // Life: create (suspended) -> set options and OnProgress -> Start ->
 // WaitFor / Poll until Done -> read ErrorCode -> delete.
+//
+// CopyThread.cpp holds the life cycle, the open steps and the block copy,
+// Inflate.cpp the inflating steps, CommitDestination.cpp the finishing and
+// commit (or removal) of the destination.
 #include "common/crypto/AesLib.h"
 #include "common/fs/FileTimes.h"
 #include "common/fs/FileUtils.h"
 #include "restore/copy/CopyErrors.h"
+#include "restore/copy/Inflate.h"
 #include "restore/copy/WorkerThread.h"
 #include "restore/copy/WriteFileStream.h"
 
@@ -39,19 +44,6 @@ struct TFileData {
 void RefreshRestoreUmask();
 mode_t RestoreUmask();
 
-// dir + "." + name + ".avtmp-XXXXXX" for Dest, the name cut to leave room
-// for the prefix and suffix within the 255-byte name limit.
-std::string TemporaryNameFor(const std::string& Dest);
-// Fills the six X of such a name with random letters; false when the
-// system gave no random bytes.
-bool RandomizeTemporaryName(std::string& Name);
-
-// Inflate implementations: zlib always, ISA-L when built with it.
-enum class TInflateEngine { Zlib, Isal };
-bool IsalAvailable();
-// ISA-L when available, unless ARCAVO_INFLATE=zlib is set.
-TInflateEngine DefaultInflateEngine();
-
 // Buffer size the restore program uses.
 inline constexpr uint32_t DefaultRestoreBufSize = 524288;
 
@@ -61,30 +53,15 @@ public:
               uint32_t ABufSize = DefaultRestoreBufSize);
   ~TCopyThread() override;
 
-  bool CheckTime() const { return FCheckTime; }
-  void SetCheckTime(bool V) { FCheckTime = V; }
-  bool CopyAttr() const { return FCopyAttr; }
-  void SetCopyAttr(bool V) { FCopyAttr = V; }
-  bool CopyCreationTime() const { return FCopyCrTm; }
   void SetCopyCreationTime(bool V) { FCopyCrTm = V; }
-  bool CopyPermissions() const { return FCopyAcl; }
   void SetCopyPermissions(bool V) { FCopyAcl = V; }
-  bool CopyStorage() const { return FCopyStorage; }
-  void SetCopyStorage(bool V) { FCopyStorage = V; }
-  bool CopyAltStreams() const { return FCopyAltStreams; }
-  void SetCopyAltStreams(bool V) { FCopyAltStreams = V; }
-  bool CopyTimeStamp() const { return FCopyTimeStamp; }
-  void SetCopyTimeStamp(bool V) { FCopyTimeStamp = V; }
-  bool Overwrite() const { return FOverwrite; }
   void SetOverwrite(bool V) { FOverwrite = V; }
-  bool ResetArchiveBit() const { return FResetArchive; }
   void SetResetArchiveBit(bool V) { FResetArchive = V; }
   // Directory for temporary files of decrypted data: the one set (before
   // Start) if it exists, with a trailing delimiter, else the private
   // temporary folder. Found on first use: most files never need it.
   const std::string& TempDir() const;
   void SetTempDir(const std::string& Dir) { FTmpDirWanted = Dir; }
-  void SetNoWriteCache(bool V);
   // Also hands the callback to an attached key object.
   void SetOnProgress(TFileProgressEvent Value) override;
 
@@ -96,9 +73,7 @@ public:
   uint32_t ErrorCode() const { return FError; }
   uint32_t ErrorType() const { return FErrFlag; }
   const std::string& SysErrorMsg() const { return FSysErrMsg; }
-  uint32_t Crc() const { return FCrc; }
   int64_t Total() const { return UTotal; }
-  const TFileData& SourceData() const { return SourceFileData; }
 
   // Asks the worker to stop after its current block.
   virtual void CancelThread() { FUserBreak.store(true, std::memory_order_relaxed); }
@@ -157,6 +132,9 @@ protected:
   void DiscardDestination();
   // Maps a failed write: 112 (disk full) 0x107, others 0x105.
   uint32_t WriteErrorCode(int WinCode) const;
+  // Writes Len bytes of Data to Dest: 0, 0x107 for a short write, or the
+  // mapped error of a failed one.
+  uint32_t WriteBlock(TStream& Dest, const uint8_t* Data, int64_t Len);
 
   // Attaches a key object (not owned): it waits on the worker's pause gate
   // and reports through the worker; detached again by the destructor.

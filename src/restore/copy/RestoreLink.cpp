@@ -3,6 +3,7 @@
 #include "common/fs/FileUtils.h"
 #include "common/fs/WinError.h"
 #include "restore/copy/CopyThread.h"
+#include "restore/copy/TempDestination.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -26,11 +27,12 @@ int RestoreSymlink(const std::string& Target, const std::string& Dest, bool Over
   }
   // rename replaces a link itself, never what it points to; a folder at
   // Dest makes it fail.
-  struct stat st;
+  TFileMode present;
+  const bool exists = GetFileMode(Dest, present, false) == 0;
   int rc = 0;
-  if (!Overwrite && ::lstat(Dest.c_str(), &st) == 0)
+  if (exists && !Overwrite)
     rc = ERROR_FILE_EXISTS;
-  else if (::lstat(Dest.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+  else if (exists && present.IsDirectory())
     rc = ERROR_ACCESS_DENIED;
   else if (::rename(temp.c_str(), Dest.c_str()) != 0)
     rc = LastWinError();

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -84,4 +85,21 @@ void RemoveStaleTempDestinationsOnce(const std::string& Dir) {
     if (!done.insert(Dir).second) return;
   }
   RemoveStaleTempDestinations(Dir);
+}
+
+std::string TemporaryNameFor(const std::string& Dest) {
+  const size_t slash = Dest.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string temp;
+  temp.reserve(Dest.size() + 16);
+  temp.append(Dest, 0, start).append(1, '.').append(Dest, start, 200).append(".avtmp-XXXXXX");
+  return temp;
+}
+
+bool RandomizeTemporaryName(std::string& Name) {
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint8_t random[6];
+  if (Name.size() < sizeof random || ::getrandom(random, sizeof random, 0) != sizeof random) return false;
+  for (size_t i = 0; i < sizeof random; ++i) Name[Name.size() - 6 + i] = letters[random[i] % 62];
+  return true;
 }

@@ -17,6 +17,13 @@
 #include <string>
 #include <string_view>
 
+// dir + "." + name + ".avtmp-XXXXXX" for Dest, the name cut to leave room
+// for the prefix and suffix within the 255-byte name limit.
+std::string TemporaryNameFor(const std::string& Dest);
+// Fills the six X of such a name with random letters; false when the
+// system gave no random bytes.
+bool RandomizeTemporaryName(std::string& Name);
+
 // Whether a directory entry's name has the form above (TemporaryNameFor
 // makes them).
 bool IsTempDestinationName(std::string_view Name);

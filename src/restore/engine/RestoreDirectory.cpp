@@ -4,6 +4,7 @@
 // again. Empty directories that the run made are removed at the end
 // unless asked to keep them (not after Stop).
 #include "restore/RestoreTranslate.h"
+#include "common/fs/DirListing.h"
 #include "common/fs/FileUtils.h"
 #include "common/fs/FindFile.h"
 #include "common/fs/PathUtils.h"
@@ -21,11 +22,8 @@
 #include "restore/zip/ZipSource.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <optional>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
 #include <unordered_set>
 #include <vector>
 
@@ -39,10 +37,7 @@ class TPresentNames {
 public:
   TPresentNames(const std::string& dir, bool made, const TDirCopyList& files) {
     if (!made && !files.empty())
-      if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d)) FNames.emplace(e->d_name);
-        ::closedir(d);
-      }
+      ForEachDirectoryName(dir, false, [this](const char* name, bool) { FNames.emplace(name); });
     std::vector<std::string_view> names;
     names.reserve(files.size());
     for (const TDirCopyEntry& entry : files) names.emplace_back(entry.Name);
@@ -221,8 +216,8 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   }
   // A folder this run made takes the backed-up folder's permission bits
   // (without set-id) once its content is in.
-  struct stat st;
-  if (created && Restoring() && ::stat(sourceDir.c_str(), &st) == 0 && ::chmod(destDir.c_str(), st.st_mode & 01777) != 0) {
+  TFileMode source;
+  if (created && Restoring() && GetFileMode(sourceDir, source) == 0 && SetFileMode(destDir, source.Mode & 01777) != 0) {
     const std::string message = CopyErrorMessage(6);
     FLog.Error(message);
     ++FErrors;
@@ -251,23 +246,12 @@ namespace {
 // in it goes to other. Only the kind of each entry is read, not its
 // attributes: the walk passes every restored file.
 bool SubDirectories(const std::string& dir, std::vector<std::string>& subDirs, bool& other) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return false;
-  while (const dirent* e = ::readdir(d)) {
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    bool isDir = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN) {
-      struct stat st;
-      isDir = ::fstatat(::dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-    }
-    if (isDir)
-      subDirs.emplace_back(n);
-    else
-      other = true;
-  }
-  ::closedir(d);
-  return true;
+  return ForEachDirectoryName(dir, true, [&](const char* name, bool isDirectory) {
+           if (isDirectory)
+             subDirs.emplace_back(name);
+           else
+             other = true;
+         }) == 0;
 }
 }  // namespace
 

@@ -21,14 +21,13 @@
 #include "restore/zip/ZipProbes.h"
 
 #include <cmath>
-#include <sys/stat.h>
 
 namespace {
 // Size of a source file, following links; 0 when it cannot be read (the
 // worker then reports why).
 int64_t SourceSize(const std::string& name) {
-  struct stat st;
-  return ::stat(name.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  TFileMode st;
+  return GetFileMode(name, st) == 0 ? st.Size : 0;
 }
 }  // namespace
 

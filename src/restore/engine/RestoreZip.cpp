@@ -17,7 +17,6 @@
 #include "restore/zip/ZipRead.h"
 #include "restore/zip/ZipRestorePlan.h"
 
-#include <sys/stat.h>
 
 namespace {
 // A name that would leave the destination.
@@ -273,7 +272,7 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
       msgNo = 6;
     // A folder made here takes the entry's mode as unzip does: less the
     // umask, without set-id bits.
-    else if (created && h->UnixMode() && ::chmod(dest.c_str(), h->UnixMode() & 01777 & ~RestoreUmask()) != 0)
+    else if (created && h->UnixMode() && SetFileMode(dest, h->UnixMode() & 01777 & ~RestoreUmask()) != 0)
       msgNo = 6;
     if (msgNo) {
       const std::string msg = CopyErrorMessage(msgNo);

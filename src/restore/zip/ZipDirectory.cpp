@@ -288,7 +288,6 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
     } catch (const EStreamError&) {
       throw TZipFailure{zeRead};
     }
-    bod = end.DirOffset;
     std::vector<uint8_t> extra;
     std::string raw;
     for (uint64_t i = 0; i < end.Entries; ++i) {
@@ -361,7 +360,6 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
       hdr->Zip64 = hdr->Offset >= 0x100000000LL || hdr->CSize >= 0x100000000LL || hdr->USize >= 0x100000000LL;
 
       int index = static_cast<int>(i);
-      if (FOnReadDirStatus) FOnReadDirStatus(index, name);
       if (Callback) Callback(index, name);
       FileList.emplace_back(std::move(name), std::move(hdr));
     }

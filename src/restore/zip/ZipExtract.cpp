@@ -12,7 +12,6 @@
 #include "restore/zip/ZipReadThread.h"
 
 #include <climits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -169,13 +168,10 @@ void TZipRead::ExtractToFile(const TPkHeader& pkHeader, const std::string& DestF
       pkHeader,
       [&](TStream& Data, const TZipFileInfo& Info) {
         return std::make_unique<TZipReadThread>(&Data, dest, FEncryption.get(), Info,
-                                                static_cast<uint32_t>(FBufferSize), !FIsTemp, FOnProgress);
+                                                static_cast<uint32_t>(FBufferSize), /*ASpeedLimit=*/true, FOnProgress);
       },
       c, msg);
-  if (c) {
-    FErrorFlag = c == zeWrite || c == zeDisk;
-    RaiseRead(zsError | c, msg);
-  }
+  if (c) RaiseRead(zsError | c, msg);
   int rc;
   if (pkHeader.MTime)
     rc = SetFileLastWriteTime(dest, pkHeader.MTime, false);
@@ -189,8 +185,7 @@ void TZipRead::ExtractToFile(const TPkHeader& pkHeader, const std::string& DestF
   rc = FileSetAttr(dest, attr, false);
   // Archives made on Unix carry the permission bits, taken as unzip does:
   // less the umask, and without set-id bits.
-  if (!rc && pkHeader.UnixMode() && ::chmod(dest.c_str(), pkHeader.UnixMode() & 01777 & ~RestoreUmask()) != 0)
-    rc = LastWinError();
+  if (!rc && pkHeader.UnixMode()) rc = SetFileMode(dest, pkHeader.UnixMode() & 01777 & ~RestoreUmask());
   if (rc)
     throw EZipError(SafeFormat(TrRestore(N_("Error setting attributes of \"%s\"")), {DestFilename}),
                     zsWarning | zeAttr, WinErrorText(rc));
@@ -206,7 +201,7 @@ void TZipRead::ExtractLink(const TPkHeader& pkHeader, const std::string& Dest) {
       pkHeader,
       [&](TStream& Data, const TZipFileInfo& Info) {
         return std::make_unique<TZipReadThread>(&Data, &text, FEncryption.get(), Info,
-                                                static_cast<uint32_t>(FBufferSize), !FIsTemp, FOnProgress);
+                                                static_cast<uint32_t>(FBufferSize), /*ASpeedLimit=*/true, FOnProgress);
       },
       c, msg);
   if (c) RaiseRead(zsError | c, msg);
@@ -261,7 +256,7 @@ bool TZipRead::ExtractToStream(const std::string& Name, TStream& sDest) {
       *Header(index),
       [&](TStream& Data, const TZipFileInfo& Info) {
         return std::make_unique<TZipReadThread>(&Data, &sDest, FEncryption.get(), Info,
-                                                static_cast<uint32_t>(FBufferSize), !FIsTemp, FOnProgress);
+                                                static_cast<uint32_t>(FBufferSize), /*ASpeedLimit=*/true, FOnProgress);
       },
       c, msg);
   try {
@@ -294,11 +289,10 @@ void TZipRead::CompareToFile(const TPkHeader& pkHeader, const std::string& RefFi
         pkHeader,
         [&](TStream& Data, const TZipFileInfo& Info) {
           return std::make_unique<TZipCompareThread>(&Data, refStream.release(), FEncryption.get(), Info,
-                                                     static_cast<uint32_t>(FBufferSize), !FIsTemp, FOnProgress);
+                                                     static_cast<uint32_t>(FBufferSize), /*ASpeedLimit=*/true, FOnProgress);
         },
         c, msg);
   if (c) {
-    FErrorFlag = c == zeVerify;
     throw EZipError(SafeFormat(TrRestore(N_("Error comparing file from \"%s\" to \"%s\"")),
                                {ZName, ExtractFileName(RefFilename)}),
                     zsError | c, msg);

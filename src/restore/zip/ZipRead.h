@@ -20,7 +20,6 @@
 using TZipStream = TExtFileStream;
 // Per entry while the directory is read: index and name.
 using TDirStat = std::function<void(int n, const std::string& s)>;
-using TGetNumStrProc = std::function<void(int Value, const std::string& s)>;
 // Asked while a worker runs; true gives up waiting (the worker is stopped).
 using TTimeOutEvent = std::function<bool()>;
 
@@ -44,18 +43,12 @@ public:
   void InitEncryption(const std::string& Password, int AKeyMode);
 
   void SetOnProgress(TFileProgressEvent AOnProgress);
-  const TFileProgressEvent& OnProgress() const { return FOnProgress; }
   void SetOnTimeout(TTimeOutEvent AOnTimeout) { FOnTimeout = std::move(AOnTimeout); }
   bool IsEmpty() const { return FileList.empty(); }
   int Count() const { return static_cast<int>(FileList.size()); }
-  int64_t FilePosition() { return FStream->Position(); }
-  void SetFilePosition(int64_t Pos) { FStream->SetPosition(Pos); }
   const std::string& TempDir() const { return fZipTmpDir; }
   // An existing directory, or else the user's temporary directory.
   void SetTempDir(const std::string& Dir);
-  bool ErrorFlag() const { return FErrorFlag; }
-  bool Encrypt() const { return FEncrypt; }
-  TEncryption* Encryption() const { return FEncryption.get(); }
   int NumSeg() const { return FNumSeg; }
   // The entry's header, nullptr out of range.
   TPkHeader* Header(int Index) const;
@@ -81,18 +74,13 @@ protected:
   uint32_t CopyStreamRange(TStream& Source, TStream& Dest, int64_t Length, std::string& SysErrMsg);
 
   int32_t FBufferSize;
-  bool FIsTemp = false;
   bool FEncrypt = false;
-  bool FEncNames = false;
-  bool FErrorFlag = false;
   std::unique_ptr<TEncryption> FEncryption;
   TPKExtraEncField PkExtraCrypt;
   TFileProgressEvent FOnProgress;
   TTimeOutEvent FOnTimeout;
   std::unique_ptr<TZipStream> FStream;
-  int FPriority = 0;
   std::string fZipTmpDir;
-  std::string FBaseDir;
   std::string ZName;
   int32_t FNumSeg = 1;
   int32_t FCurSeg = 0;
@@ -111,7 +99,6 @@ public:
   ~TZipRead() override;
 
   void ReadDirectory(const TDirStat& Callback = nullptr);
-  void SetOnReadDirStatus(TGetNumStrProc Proc) { FOnReadDirStatus = std::move(Proc); }
 
   // The entry name (native relative path), empty out of range.
   std::string Filename(int Index) const;
@@ -128,8 +115,6 @@ public:
   void CompareToFile(int Index, const std::string& DestFilename);
   void Cancel();
   void ClearFileList() { FileList.clear(); }
-
-  int64_t DirectoryOffset() const { return bod; }
 
   // Exposed for the probes and the fuzz targets: reads the local header at
   // the entry's offset (or, with pkHeader null, at the stream's position).
@@ -167,8 +152,6 @@ private:
   std::mutex FThreadLock;  // guards ZipThread against Cancel from another thread
   TCopyThread* ZipThread = nullptr;
   std::atomic<bool> FCancelled{false};
-  TGetNumStrProc FOnReadDirStatus;
-  int64_t bod = 0;
   std::unique_ptr<TZipStream> FSegStream;
   int FSegNo = 0;
 };

@@ -3,7 +3,6 @@
 #include "restore/zip/ZipProbes.h"
 #include "common/fs/FileUtils.h"
 
-#include <sys/stat.h>
 
 namespace {
 void SetInner(const std::string& path, size_t end, std::string& inner) {
@@ -34,10 +33,10 @@ bool SplitZipSource(const std::string& path, std::string& archive, std::string& 
   // is an archive when its content is one.
   for (size_t end = path.size(); end > 0;) {
     std::string candidate = path.substr(0, end);
-    struct stat st;
-    if (::stat(candidate.c_str(), &st) == 0) {
+    TFileMode st;
+    if (GetFileMode(candidate, st) == 0) {
       // Only a regular file is read: opening a FIFO would wait.
-      if (!S_ISREG(st.st_mode) || !IsZipArchiveFile(candidate)) return false;
+      if (!st.IsRegular() || !IsZipArchiveFile(candidate)) return false;
       archive = std::move(candidate);
       SetInner(path, end, inner);
       return true;

@@ -1,4 +1,5 @@
 #include "common/NobodyChild.h"
+#include "common/fs/DirListing.h"
 #include "common/fs/FileUtils.h"
 #include "common/fs/FindFile.h"
 #include "common/fs/WinError.h"
@@ -108,6 +109,26 @@ TEST(DirUtils, CreationEmptinessAndTypes) {
   unlink((d / "a/b/c/.x").c_str());
   EXPECT_EQ(RemoveDir(d / "a/b/c", true), 0);
   EXPECT_EQ(RemoveDir(d / "a/b/c"), ERROR_FILE_NOT_FOUND);
+}
+
+// The names without "." and ".."; only a real directory counts as one, a
+// link to one does not, and without kinds nothing is a directory.
+TEST(DirUtils, ForEachDirectoryNameGivesNamesAndKinds) {
+  ScopedTempDir d;
+  ASSERT_EQ(mkdir((d / "sub").c_str(), 0755), 0);
+  WriteFileBytes(d / "file", "");
+  ASSERT_EQ(symlink("sub", (d / "link").c_str()), 0);
+  for (const bool kinds : {true, false}) {
+    std::vector<std::pair<std::string, bool>> seen;
+    ASSERT_EQ(ForEachDirectoryName(d.Path(), kinds, [&](const char* n, bool isDir) { seen.emplace_back(n, isDir); }), 0);
+    std::sort(seen.begin(), seen.end());
+    const std::vector<std::pair<std::string, bool>> want = {{"file", false}, {"link", false}, {"sub", kinds}};
+    EXPECT_EQ(seen, want) << kinds;
+  }
+  int calls = 0;
+  EXPECT_EQ(ForEachDirectoryName(d / "missing", true, [&](const char*, bool) { ++calls; }), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ForEachDirectoryName(d / "file", true, [&](const char*, bool) { ++calls; }), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(calls, 0);
 }
 
 TEST(DirUtils, DeleteTreeKeepsOrRemovesTheRoot) {

@@ -232,3 +232,25 @@ TEST(FileAttributes, WithoutUserXattrsReadOnlyStillWorks) {
   }
   EXPECT_EQ(umount(mnt.c_str()), 0);
 }
+
+// Kind, size and permission bits in one call; a dangling link exists as an
+// entry but has no mode when followed.
+TEST(FileAttributes, ModeSizeAndExistence) {
+  ScopedTempDir d;
+  WriteFileBytes(d / "f", "12345");
+  ASSERT_EQ(symlink("gone", (d / "dangling").c_str()), 0);
+  TFileMode m;
+  ASSERT_EQ(SetFileMode(d / "f", 0640), 0);
+  ASSERT_EQ(GetFileMode(d / "f", m), 0);
+  EXPECT_TRUE(m.IsRegular());
+  EXPECT_EQ(m.Size, 5);
+  EXPECT_EQ(m.Mode & 07777, 0640u);
+  ASSERT_EQ(GetFileMode(d.Path(), m), 0);
+  EXPECT_TRUE(m.IsDirectory());
+  EXPECT_TRUE(EntryExists(d / "dangling"));
+  EXPECT_EQ(GetFileMode(d / "dangling", m), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetFileMode(d / "dangling", m, false), 0);
+  EXPECT_FALSE(m.IsRegular() || m.IsDirectory());
+  EXPECT_FALSE(EntryExists(d / "absent"));
+  EXPECT_EQ(SetFileMode(d / "absent", 0600), ERROR_FILE_NOT_FOUND);
+}
