@@ -10,6 +10,7 @@
 #include "platform/SpecialFolders.h"
 #include "restore/zip/AvFileList.h"
 #include "restore/app/CliArguments.h"
+#include "restore/RestoreFilter.h"
 #include "restore/scan/DirectoryScan.h"
 #include "restore/scan/PreviewList.h"
 #include "restore/engine/RestoreEngine.h"
@@ -46,22 +47,10 @@ std::string CurrentDirectory() {
   return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
 }
 
-bool MakeFilter(const TRestoreOptions& o, TTextFilter& filter, TRestoreQuery& query) {
-  try {
-    filter.SetRegular(o.FilterRegular);
-    filter.SetFilter(o.FilterText);
-    filter.SetMode(o.FilterMode);
-  } catch (const Exception& e) {
-    query.Error(e.what());
-    return false;
-  }
-  return true;
-}
-
 // The list of what a restore would take, restoring nothing.
 int Preview(const TRestoreOptions& o, TTerminalQuery& query) {
   TTextFilter filter(true, true);
-  if (!MakeFilter(o, filter, query)) return exUsage;
+  if (!MakeRestoreFilter(o, filter, query)) return exUsage;
   if (!DirectoryExists(o.Source)) {
     query.Error("Directory \"" + o.Source + "\" not found!");
     return exUsage;
