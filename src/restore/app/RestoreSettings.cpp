@@ -151,7 +151,8 @@ void ApplySettings(const TRestoreSettings& s, TRestoreOptions& o) {
   o.Mode = s.Mode == rmWholeDirectory || s.Mode == rmSchedule ? static_cast<TRestoreMode>(s.Mode) : rmSelectedFiles;
   o.Source = s.Source;
   o.ZipArchive = s.LastZipArchive;
-  o.Target = s.Target;
+  // Made absolute once here: the run and the scans take it as it is.
+  o.Target = OptionPath(s.Target);
   o.DeltaTime = s.Timespan;
   o.DstIgnore = s.IgnoreDst;
   o.ReadProtected = s.ReadProtected;

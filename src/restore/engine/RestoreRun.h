@@ -117,10 +117,9 @@ private:
   // password question. False when Cancel there ends the run.
   bool CountEntry(const TEntryResult& r, const std::string& name, const std::string& detail = {});
   // Counts and reports the outcome of one selected file or entry: a single
-  // selection shows its error at once, several go to the error list.
-  void CountSelected(const TEntryResult& r, const std::string& name, uint64_t selected);
-  // The same for a selected file whose password question was refused.
-  void CountRefused(const std::string& name, uint64_t selected);
+  // selection shows its error at once, several go to the error list. False
+  // when the password question was refused: that ends the selection.
+  bool CountSelected(const TEntryResult& r, const std::string& name, uint64_t selected);
   // Result of a run of total files; the final message: information
   // without errors, the error list otherwise.
   void Finish(uint64_t total, const std::string& information, const std::string& withErrors);

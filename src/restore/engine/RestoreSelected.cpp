@@ -55,12 +55,7 @@ void TRestoreRun::SelectedFiles() {
     if (dir != FTarget && FileExists(source, true)) ForceDirectories(dir);
     const TEntryResult r = RestoreToDirectory(source, dir, false);
     // A file that Stop interrupted is neither counted nor logged.
-    if (!Restoring()) break;
-    if (r.Outcome == eoCancel || r.Outcome == eoSkip) {
-      CountRefused(source, selected);
-      break;
-    }
-    CountSelected(r, source, selected);
+    if (!Restoring() || !CountSelected(r, source, selected)) break;
   }
   Summary(processed);
 }
@@ -91,15 +86,15 @@ void TRestoreRun::OpenSelectedFile(const std::string& name) {
   if (!FQuery.OpenFile(dest)) FQuery.Error(TrRestore("File name association not found or invalid!"));
 }
 
-void TRestoreRun::CountRefused(const std::string& name, uint64_t selected) {
-  // A single file was refused by the user just now: no message for that.
-  if (selected < 2)
-    ++Result.ShownErrors;
-  else
-    PasswordRefused(name);
-}
-
-void TRestoreRun::CountSelected(const TEntryResult& r, const std::string& name, uint64_t selected) {
+bool TRestoreRun::CountSelected(const TEntryResult& r, const std::string& name, uint64_t selected) {
+  if (r.Outcome == eoCancel || r.Outcome == eoSkip) {
+    // A single file was refused by the user just now: no message for that.
+    if (selected < 2)
+      ++Result.ShownErrors;
+    else
+      PasswordRefused(name);
+    return false;
+  }
   if (r.Outcome == eoKept) {
     FLog.NotOverwritten();
   } else if (r.Code != 0) {
@@ -114,4 +109,5 @@ void TRestoreRun::CountSelected(const TEntryResult& r, const std::string& name, 
   } else {
     CountRestored(selected);
   }
+  return true;
 }

@@ -169,12 +169,7 @@ void TRestoreRun::SelectedFromZip(const std::string& archive, const std::string&
     } else {
       r = ExtractEntry(*reader, items[i].Index, items[i].Dest, false);
     }
-    if (!Restoring()) break;
-    if (r.Outcome == eoCancel || r.Outcome == eoSkip) {
-      CountRefused(entry, selected);
-      break;
-    }
-    CountSelected(r, entry, selected);
+    if (!Restoring() || !CountSelected(r, entry, selected)) break;
   }
   Summary(processed);
 }

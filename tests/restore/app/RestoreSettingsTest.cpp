@@ -9,6 +9,7 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 TMemIniFile FromText(const std::string& text) {
@@ -228,8 +229,13 @@ TEST(RestoreSettings, OptionsRoundTrip) {
   s.Filter = "^a";
   s.Timespan = 10;
   s.BakCopies = 1;
+  s.Target = "restored//";
   TRestoreOptions o;
   ApplySettings(s, o);
+  // A relative destination is taken below the current folder.
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(o.Target, std::string(cwd) + "/restored");
   EXPECT_EQ(o.Mode, rmSchedule);
   EXPECT_TRUE(o.UnpackZip);
   EXPECT_FALSE(o.UnpackGz || o.CreationTime);
