@@ -6,6 +6,7 @@
 #include "common/fs/FileUtils.h"
 #include "common/ProcessValues.h"
 #include "common/base/TextCodec.h"
+#include "support/ScopedValue.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -265,19 +266,14 @@ TEST(RestoreSettings, SettingsFolderRule) {
   EXPECT_EQ(RestoreSettingsFolder("/opt/arcavo/", "", false), "/opt/arcavo/");
 
   ScopedTempDir dir;
-  const std::string savedDir = ProgramDir, savedName = ProgramName, savedApp = AppPath;
-  ProgramDir = dir / "prog/";
-  ProgramName = "AvRestore";
-  AppPath = dir / "appdata/Arcavo6/";
+  ScopedValue<std::string> keepDir(ProgramDir, dir / "prog/"), keepName(ProgramName, "AvRestore"),
+      keepApp(AppPath, dir / "appdata/Arcavo6/"), keepSettings(SettingsDir);
   const std::string ini = InitRestoreSettingsFile();
   EXPECT_EQ(SettingsDir, AppPath);
   EXPECT_TRUE(DirectoryExists(SettingsDir));
   EXPECT_EQ(ini, AppPath + "AvRestore.ini");
   EXPECT_EQ(RestoreLogFileName(), AppPath + "AvRestore.log");
   EXPECT_EQ(MainProgramIniName(), AppPath + "Arcavo.ini");
-  ProgramDir = savedDir;
-  ProgramName = savedName;
-  AppPath = savedApp;
 }
 
 TEST(RestoreSettings, MainProgramSettings) {
