@@ -84,3 +84,10 @@ struct TRestoreOptions {
     CreationTime = value & upCreationTime;
   }
 };
+
+// A file or folder name as the options hold it: a relative name taken
+// below cwd (without cwd: the process's current folder), no trailing
+// delimiter (the root stays "/"); "" stays "". The engine adds the
+// delimiter where it joins names.
+std::string OptionPath(const std::string& cwd, const std::string& path);
+std::string OptionPath(const std::string& path);

@@ -1,5 +1,6 @@
 #include "common/HelpFile.h"
 #include "common/ProcessValues.h"
+#include "support/ScopedValue.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,7 @@
 
 TEST(HelpFile, PagesBesideTheProgram) {
   ScopedTempDir dir;
-  const std::string saved = ProgramDir;
-  ProgramDir = dir.Path() + "/my prog/";
+  ScopedValue<std::string> keepDir(ProgramDir, dir.Path() + "/my prog/");
   const std::string help = ProgramDir + "help/";
 
   // Nothing installed: the default name, but no page to open.
@@ -26,13 +26,11 @@ TEST(HelpFile, PagesBesideTheProgram) {
   EXPECT_EQ(HelpTopicUrl("av-starter.html"), "");
   EXPECT_EQ(HelpTopicUrl("../ave-help.html"), "");  // topics are page names only
   EXPECT_EQ(HelpNotAvailableText(), "Help is not available on this system!");
-  ProgramDir = saved;
 }
 
 TEST(HelpFile, InstalledPagesComeBeforeThoseBesideTheProgram) {
   ScopedTempDir dir;
-  const std::string saved = ProgramDir;
-  ProgramDir = dir.Path() + "/usr/bin/";
+  ScopedValue<std::string> keepDir(ProgramDir, dir.Path() + "/usr/bin/");
   const std::string installed = dir.Path() + "/usr/share/arcavo/help/";
   const std::string beside = ProgramDir + "help/";
   std::filesystem::create_directories(beside);
@@ -48,5 +46,4 @@ TEST(HelpFile, InstalledPagesComeBeforeThoseBesideTheProgram) {
   EXPECT_EQ(HelpTopicUrl("av-sched.html"), "");
   WriteFileBytes(installed + "av-sched.html", "<html></html>");
   EXPECT_EQ(HelpTopicUrl("av-sched.html#daily"), "file://" + installed + "av-sched.html#daily");
-  ProgramDir = saved;
 }

@@ -3,46 +3,29 @@
 #include "common/ProcessValues.h"
 #include "common/base/StrUtils.h"
 #include "platform/Registry.h"
+#include "support/ScopedEnv.h"
+#include "support/ScopedValue.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 namespace {
 // Keeps the process-wide start-up values and the language variables of one
 // test from leaking into the next.
 class StartupValues : public ::testing::Test {
 protected:
-  void SetUp() override {
-    for (const char* v : LocaleVars) {
-      const char* value = std::getenv(v);
-      Saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-      unsetenv(v);
-    }
-    SavedDir = ProgramDir;
-    SavedName = ProgramName;
-    SavedConfig = SharedConfigFile;
-    SavedApp = AppPath;
-  }
-  void TearDown() override {
-    for (size_t i = 0; i < std::size(LocaleVars); ++i) {
-      if (Saved[i]) setenv(LocaleVars[i], Saved[i]->c_str(), 1);
-      else unsetenv(LocaleVars[i]);
-    }
-    ProgramDir = SavedDir;
-    ProgramName = SavedName;
-    SharedConfigFile = SavedConfig;
-    AppPath = SavedApp;
-    SetProgramArguments({});
-  }
+  void TearDown() override { SetProgramArguments({}); }
   static void Args(const std::vector<std::string>& args) { SetProgramArguments(args); }
 
   static constexpr const char* LocaleVars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-  std::vector<std::optional<std::string>> Saved;
-  std::string SavedDir, SavedName, SavedConfig, SavedApp;
+  // Each test starts without the language variables.
+  ScopedEnv KeepLanguage{"LANGUAGE", nullptr}, KeepAll{"LC_ALL", nullptr}, KeepMessages{"LC_MESSAGES", nullptr},
+      KeepLang{"LANG", nullptr};
+  ScopedValue<std::string> KeepDir{ProgramDir}, KeepName{ProgramName}, KeepConfig{SharedConfigFile},
+      KeepApp{AppPath};
 };
 
 std::string Replace(std::string s, const std::string& what, const std::string& with) {

@@ -2,6 +2,8 @@
 #include "common/ProcessValues.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SystemInfo.h"
+#include "support/ScopedEnv.h"
+#include "support/ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +13,8 @@ TEST(PathPlaceholders, Folders) {
   const std::string home = std::getenv("HOME");
   const std::string config = std::getenv("XDG_CONFIG_HOME");
   const std::string data = std::getenv("XDG_DATA_HOME");
-  const std::string saved = ProgramDir;
-  ProgramDir = "/opt/arcavo/";
-  unsetenv("PUBLIC");
-  unsetenv("ProgramW6432");
-  unsetenv("ALLUSERSPROFILE");
+  ScopedValue<std::string> keepDir(ProgramDir, "/opt/arcavo/");
+  ScopedEnv keepPublic("PUBLIC", nullptr), keepPrograms("ProgramW6432", nullptr), keepAll("ALLUSERSPROFILE", nullptr);
   struct Case { const char* in; std::string out; };
   const Case cases[] = {
       {"%APPDATA%/x", config + "/x"},
@@ -41,8 +40,4 @@ TEST(PathPlaceholders, Folders) {
   setenv("ProgramW6432", "/opt/programs", 1);
   setenv("ALLUSERSPROFILE", "/srv/all", 1);
   EXPECT_EQ(ExpandPathPlaceholders("%public%|%ProgramFiles%|%allusersprofile%"), "/srv/public|/opt/programs|/srv/all");
-  unsetenv("PUBLIC");
-  unsetenv("ProgramW6432");
-  unsetenv("ALLUSERSPROFILE");
-  ProgramDir = saved;
 }

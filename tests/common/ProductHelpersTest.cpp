@@ -1,5 +1,6 @@
 #include "common/ProcessValues.h"
 #include "common/ProductHelpers.h"
+#include "support/ScopedValue.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +18,9 @@ namespace {
 class ProductHelpers : public ::testing::Test {
 protected:
   void SetUp() override {
-    FSaved = {ProgramDir, SettingsDir, MainProgramLogDir, MainProgramPath, AppPath, UserPath, ProgPath, JobDir};
     SettingsDir = Dir / "settings/";
     fs::create_directories(SettingsDir);
     MainProgramLogDir.clear();
-  }
-  void TearDown() override {
-    ProgramDir = FSaved[0];
-    SettingsDir = FSaved[1];
-    MainProgramLogDir = FSaved[2];
-    MainProgramPath = FSaved[3];
-    AppPath = FSaved[4];
-    UserPath = FSaved[5];
-    ProgPath = FSaved[6];
-    JobDir = FSaved[7];
   }
   // Writes a task file in Dir/tasks.
   std::string Task(const std::string& name, const std::string& content) {
@@ -46,7 +36,8 @@ protected:
   }
 
   ScopedTempDir Dir;
-  std::vector<std::string> FSaved;
+  ScopedValue<std::string> FKeepDir{ProgramDir}, FKeepSettings{SettingsDir}, FKeepLogDir{MainProgramLogDir},
+      FKeepMain{MainProgramPath}, FKeepApp{AppPath}, FKeepUser{UserPath}, FKeepProg{ProgPath}, FKeepJobs{JobDir};
 };
 
 // Runs in the given folder while alive.
@@ -203,11 +194,10 @@ TEST(ProductTexts, OrdinalText) {
 }
 
 TEST(ProductTexts, ProgramInfoText) {
-  const TFileVersionInfo savedInfo = ProgramVersionInfo;
-  const std::string savedYears = CopyrightYears;
+  ScopedValue<TFileVersionInfo> keepInfo(ProgramVersionInfo);
+  ScopedValue<std::string> keepYears(CopyrightYears, "2006-2026 ");
   ProgramVersionInfo.InternalName = "AvStarter";
   ProgramVersionInfo.Version = "6.1.2.3";
-  CopyrightYears = "2006-2026 ";
   const std::string suffix = sizeof(void*) == 8 ? " - 64-bit" : " - 32-bit";
   const std::string head = "AvStarter" + suffix + " (Version 6.1.2.3) - 2026-02-01\nCopyright \u00a9 2006-2026 "
                            "Arcavo Software\nhttps://www.arcavo.example";
@@ -218,6 +208,4 @@ TEST(ProductTexts, ProgramInfoText) {
   EXPECT_EQ(ProgramInfoText(mainExe, "2026-02-01", 2),
             head + "\nPart of program package:\navrestore-cli" + suffix + " (Version 6.0)");
   EXPECT_EQ(ProgramInfoText(mainExe, "2026-02-01", 0), head + "\nPart of program package:\navrestore-cli" + suffix);
-  ProgramVersionInfo = savedInfo;
-  CopyrightYears = savedYears;
 }

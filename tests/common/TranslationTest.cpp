@@ -4,6 +4,8 @@
 #include "common/Language.h"
 #include "common/ProcessValues.h"
 #include "common/base/Translate.h"
+#include "support/Catalogue.h"
+#include "support/ScopedValue.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -16,28 +18,17 @@ namespace {
 class Translation : public ::testing::Test {
 protected:
   void SetUp() override {
-    SavedDir = ProgramDir;
-    SavedName = ProgramName;
-    SavedConfig = SharedConfigFile;
-    SavedCode = LanguageCode;
-    const std::string dir = Tmp / "locale/de/LC_MESSAGES";
-    std::filesystem::create_directories(dir);
-    const std::string cmd = "msgfmt --check-format -o '" + dir + "/Units.mo' '" AV_SOURCE_DIR
-                            "/locale/de/LC_MESSAGES/Units.po'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_EQ(CompileGermanCatalogue(Tmp.Path(), "Units"), "");
     ProgramDir = Tmp.Path() + "/";
     ProgramName = "AvTest";
   }
   void TearDown() override {
     SetProgramArguments({});
     BindCatalogues("en", {"AvTest", UnitsDomain});
-    ProgramDir = SavedDir;
-    ProgramName = SavedName;
-    SharedConfigFile = SavedConfig;
-    LanguageCode = SavedCode;
   }
   ScopedTempDir Tmp;
-  std::string SavedDir, SavedName, SavedConfig, SavedCode;
+  ScopedValue<std::string> KeepDir{ProgramDir}, KeepName{ProgramName}, KeepConfig{SharedConfigFile},
+      KeepCode{LanguageCode};
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "common/ProcessValues.h"
 #include "common/VersionInfo.h"
+#include "support/ScopedValue.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -227,7 +228,7 @@ TEST(VersionInfo, MalformedImagesFailSafely) {
 }
 
 TEST(VersionInfo, VersionTextKeepsCountComponents) {
-  const TFileVersionInfo saved = ProgramVersionInfo;
+  ScopedValue<TFileVersionInfo> keepInfo(ProgramVersionInfo);
   const struct {
     std::string Version;
     int Count;
@@ -244,11 +245,10 @@ TEST(VersionInfo, VersionTextKeepsCountComponents) {
   // Without a version the test program's own (absent) note gives the default.
   ProgramVersionInfo.Version.clear();
   EXPECT_EQ(VersionText(3), "Version 0.0.0");
-  ProgramVersionInfo = saved;
 }
 
 TEST(VersionInfo, LoadProgramVersionTexts) {
-  const TFileVersionInfo saved = ProgramVersionInfo;
+  ScopedValue<TFileVersionInfo> keepInfo(ProgramVersionInfo);
   EXPECT_EQ(BitnessSuffix(), sizeof(void*) == 8 ? " - 64-bit" : " - 32-bit");
   EXPECT_EQ(CopyrightYearsText(2031), "2006-2031 ");
 
@@ -275,5 +275,4 @@ TEST(VersionInfo, LoadProgramVersionTexts) {
   WriteFileBytes(tmp / "noname", elf.Build());
   texts = LoadProgramVersion("AvTool", tmp / "noname");
   EXPECT_EQ(texts.NameWithVersion, "AvTool (Version 2.3.4)");
-  ProgramVersionInfo = saved;
 }

@@ -4,22 +4,17 @@
 #include "common/ProcessValues.h"
 #include "common/base/Translate.h"
 #include "restore/copy/CopyErrors.h"
+#include "support/Catalogue.h"
+#include "support/ScopedValue.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 TEST(RestoreTranslation, GermanCatalogueReachesTheEngineTexts) {
   ScopedTempDir tmp;
-  const std::string dir = tmp / "locale/de/LC_MESSAGES";
-  std::filesystem::create_directories(dir);
-  const std::string cmd = "msgfmt --check-format -o '" + dir + "/AvRestore.mo' '" AV_SOURCE_DIR
-                          "/locale/de/LC_MESSAGES/AvRestore.po'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  const std::string savedDir = ProgramDir;
-  ProgramDir = tmp.Path() + "/";
+  ASSERT_EQ(CompileGermanCatalogue(tmp.Path(), "AvRestore"), "");
+  ScopedValue<std::string> keepDir(ProgramDir, tmp.Path() + "/");
   BindCatalogues("de", {"AvRestore", UnitsDomain});
 
   EXPECT_EQ(CopyErrorMessage(0x3109), "Fehler - Beschädigte Datei (-> gunzip)");
@@ -28,6 +23,5 @@ TEST(RestoreTranslation, GermanCatalogueReachesTheEngineTexts) {
   EXPECT_EQ(CopyErrorMessage(0x1128), "Fehler - Unbekannter Fehlercode ($00001128) (-> Kopieren)");
 
   BindCatalogues("en", {"AvRestore", UnitsDomain});
-  ProgramDir = savedDir;
   EXPECT_EQ(CopyErrorMessage(0x3109), "Error - Corrupt file (-> gunzip)");
 }

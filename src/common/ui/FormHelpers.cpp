@@ -2,16 +2,20 @@
 
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ProcessValues.h"
+#include "common/base/Translate.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -207,4 +211,27 @@ QColor StyleColor(QPalette::ColorRole Role, const QColor& Default) {
 
 QColor StyleFontColor(QPalette::ColorRole Role, const QColor& Default) {
   return DarkActive ? QApplication::palette().color(FontRoleOf(Role)) : Default;
+}
+
+QLabel* NewDescriptorLabel(QWidget* Dialog) {
+  auto* label = new QLabel(Dialog);
+  label->setObjectName("lbDescriptor");
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QHBoxLayout* NewOkCancelRow(QDialog* Dialog, QPushButton** Cancel) {
+  auto* ok = new QPushButton(QString::fromStdString(TrDialogs("OK")), Dialog);
+  ok->setObjectName("btOK");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QString::fromStdString(TrDialogs("Cancel")), Dialog);
+  cancel->setObjectName("btCancel");
+  QObject::connect(ok, &QPushButton::clicked, Dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  if (Cancel) *Cancel = cancel;
+  return row;
 }

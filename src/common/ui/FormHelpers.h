@@ -5,6 +5,10 @@
 #include <QPalette>
 #include <QString>
 
+class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
 class QWidget;
 
 // The help text F11 shows for Control: a radio button's group caption, a
@@ -17,6 +21,13 @@ void ShowFieldHelp(QWidget* Window);
 // texts and read-only fields become tab stops. Call once a window's
 // controls exist.
 void PrepareForm(QWidget* Window);
+// The plain-text label ("lbDescriptor") that describes a dialog's field.
+QLabel* NewDescriptorLabel(QWidget* Dialog);
+// A row with OK ("btOK", the default button) and Cancel ("btCancel") at its
+// right end; they accept and reject Dialog. Cancel, when asked for, is
+// handed back.
+QHBoxLayout* NewOkCancelRow(QDialog* Dialog, QPushButton** Cancel = nullptr);
+
 // Whether an assistive technology is attached (Qt accessibility active or
 // the process value set at start-up).
 bool ScreenReaderIsActive();

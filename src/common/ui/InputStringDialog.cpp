@@ -22,25 +22,12 @@ constexpr int TextReserve = 20;           // room beside the text in the field
 
 TInputStringDialog::TInputStringDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(TrD(TrDialogs("Edit text")));
-  FDesc = new QLabel(this);
-  FDesc->setObjectName("lbDescriptor");
-  FDesc->setTextFormat(Qt::PlainText);
+  FDesc = NewDescriptorLabel(this);
   FEdit = new QLineEdit(this);
   FEdit->setObjectName("edText");
   FDesc->setBuddy(FEdit);
 
-  auto* ok = new QPushButton(TrD(TrDialogs("OK")), this);
-  ok->setObjectName("btOK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(TrD(TrDialogs("Cancel")), this);
-  cancel->setObjectName("btCancel");
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons = NewOkCancelRow(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FDesc);
   layout->addWidget(FEdit);

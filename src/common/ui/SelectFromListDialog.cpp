@@ -20,9 +20,7 @@ QString TrD(const std::string& s) { return QString::fromStdString(s); }
 
 TSelectFromListDialog::TSelectFromListDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(TrD(TrDialogs("Select item from list")));
-  FDesc = new QLabel(this);
-  FDesc->setObjectName("lbDescriptor");
-  FDesc->setTextFormat(Qt::PlainText);
+  FDesc = NewDescriptorLabel(this);
   FList = new QListWidget(this);
   FList->setObjectName("lbItems");
   FList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -58,10 +56,9 @@ TSelectFromListDialog::TSelectFromListDialog(QWidget* parent) : QDialog(parent) 
   moveLayout->addWidget(FUp);
   moveLayout->addWidget(FDown);
 
-  auto* ok = new QPushButton(TrD(TrDialogs("OK")), this);
-  ok->setObjectName("btOK");
-  ok->setDefault(true);
-  auto* cancel = button("btCancel", TrD(TrDialogs("Cancel")), this);
+  QPushButton* cancel = nullptr;
+  QHBoxLayout* buttons = NewOkCancelRow(this, &cancel);
+  cancel->setAutoDefault(false);
 
   auto* side = new QVBoxLayout;
   side->addWidget(edit);
@@ -70,17 +67,11 @@ TSelectFromListDialog::TSelectFromListDialog(QWidget* parent) : QDialog(parent) 
   auto* middle = new QHBoxLayout;
   middle->addWidget(FList, 1);
   middle->addLayout(side);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FDesc);
   layout->addLayout(middle, 1);
   layout->addLayout(buttons);
 
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(add, &QPushButton::clicked, this, &TSelectFromListDialog::AddItem);
   connect(FChange, &QPushButton::clicked, this, &TSelectFromListDialog::ChangeItem);
   connect(FList, &QListWidget::itemDoubleClicked, this, &TSelectFromListDialog::ChangeItem);

@@ -15,7 +15,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -34,6 +36,43 @@ QStyle::StandardPixmap GlyphPixmap(int Glyph) {
     case glRetry: return QStyle::SP_BrowserReload;
     default: return QStyle::SP_DialogCloseButton;
   }
+}
+
+// The caption, icon and buttons of each dialog type. A button without a
+// caption is hidden; it is the default one when the caller's default is
+// DefaultFor (dfAlways: always, dfNever: never).
+constexpr int dfAlways = -1, dfNever = -2;
+struct TButtonSpec {
+  const char* Caption;
+  int Glyph;
+  int Result;
+  int DefaultFor;
+};
+struct TTypeSpec {
+  const char* Caption;
+  TIcon Icon;
+  TButtonSpec Left, Center, Close;
+};
+
+const TTypeSpec& TypeSpec(TMsgDialogType Type) {
+  constexpr TButtonSpec none{nullptr, glClose, mrNone, dfNever};
+  constexpr TButtonSpec close{N_("&Close"), glClose, mrCancel, dfAlways};
+  constexpr TButtonSpec cancel{N_("Cancel"), glCancel, mrCancel, dfNever};
+  constexpr TButtonSpec yes{N_("&Yes"), glYes, mrYes, mbYes};
+  constexpr TButtonSpec no{N_("&No"), glNo, mrNo, mbNo};
+  static const TTypeSpec specs[] = {
+      {N_("Information"), icInformation, none, none, close},                          // mdtInformation
+      {N_("Warning"), icWarning, none, none, close},                                  // mdtWarning
+      {N_("Error"), icError, none, none, close},                                      // mdtError
+      {N_("Confirm"), icQuestion, none, yes, no},                                     // mdtConfirm
+      {N_("Error"), icError, none, {N_("&Yes"), glYes, mrOk, mbYes}, cancel},         // mdtConfirmError
+      {N_("Error"), icError, none, {N_("&Retry"), glRetry, mrRetry, mbRetry}, cancel},  // mdtConfirmRetry
+      {N_("Confirm"), icQuestion, none, yes, cancel},                                 // mdtConfirmCancel
+      {N_("Confirm"), icQuestion, yes, no, cancel},                                   // mdtConfirmYesNo
+      {N_("Information"), icInformation, none, none, close},                          // mdtCustom
+  };
+  const size_t i = static_cast<size_t>(Type);
+  return i < std::size(specs) ? specs[i] : specs[0];
 }
 
 QStyle::StandardPixmap IconPixmap(TIcon Icon) {
@@ -134,67 +173,18 @@ void TShowMsgDialog::SetButton(QPushButton* Button, const char* Caption, int Gly
 }
 
 void TShowMsgDialog::ApplyType(TMsgDialogType DlgType, TMsgDlgBtn DefaultButton) {
-  btLeft->hide();
-  btCenter->hide();
-  for (QPushButton* b : {btLeft, btCenter, btClose}) b->setDefault(false);
-  SetButton(btClose, N_("&Close"), glClose, mrCancel);
-
-  const char* caption = N_("Information");
-  TIcon icon = icInformation;
-  switch (DlgType) {
-    case mdtInformation:
-    case mdtCustom:
-      btClose->setDefault(true);
-      break;
-    case mdtWarning:
-      caption = N_("Warning");
-      icon = icWarning;
-      btClose->setDefault(true);
-      break;
-    case mdtError:
-      caption = N_("Error");
-      icon = icError;
-      btClose->setDefault(true);
-      break;
-    case mdtConfirm:
-      caption = N_("Confirm");
-      icon = icQuestion;
-      SetButton(btCenter, N_("&Yes"), glYes, mrYes);
-      SetButton(btClose, N_("&No"), glNo, mrNo);
-      btCenter->setDefault(DefaultButton == mbYes);
-      btClose->setDefault(DefaultButton == mbNo);
-      break;
-    case mdtConfirmError:
-      caption = N_("Error");
-      icon = icError;
-      SetButton(btCenter, N_("&Yes"), glYes, mrOk);
-      SetButton(btClose, N_("Cancel"), glCancel, mrCancel);
-      btCenter->setDefault(DefaultButton == mbYes);
-      break;
-    case mdtConfirmRetry:
-      caption = N_("Error");
-      icon = icError;
-      SetButton(btCenter, N_("&Retry"), glRetry, mrRetry);
-      SetButton(btClose, N_("Cancel"), glCancel, mrCancel);
-      btCenter->setDefault(DefaultButton == mbRetry);
-      break;
-    case mdtConfirmCancel:
-      caption = N_("Confirm");
-      icon = icQuestion;
-      SetButton(btCenter, N_("&Yes"), glYes, mrYes);
-      SetButton(btClose, N_("Cancel"), glCancel, mrCancel);
-      btCenter->setDefault(DefaultButton == mbYes);
-      break;
-    case mdtConfirmYesNo:
-      caption = N_("Confirm");
-      icon = icQuestion;
-      SetButton(btLeft, N_("&Yes"), glYes, mrYes);
-      SetButton(btCenter, N_("&No"), glNo, mrNo);
-      SetButton(btClose, N_("Cancel"), glCancel, mrCancel);
-      btLeft->setDefault(DefaultButton == mbYes);
-      btCenter->setDefault(DefaultButton == mbNo);
-      break;
+  const TTypeSpec& spec = TypeSpec(DlgType);
+  const std::pair<QPushButton*, const TButtonSpec*> buttons[] = {
+      {btLeft, &spec.Left}, {btCenter, &spec.Center}, {btClose, &spec.Close}};
+  for (const auto& [button, b] : buttons) {
+    if (b->Caption)
+      SetButton(button, b->Caption, b->Glyph, b->Result);
+    else
+      button->hide();
+    button->setDefault(b->DefaultFor == dfAlways || b->DefaultFor == DefaultButton);
   }
+  const char* caption = spec.Caption;
+  const TIcon icon = spec.Icon;
   setWindowTitle(TrD(FRunTimer ? N_("Information") : caption));
   if (DlgType == mdtCustom) {
     btClose->hide();

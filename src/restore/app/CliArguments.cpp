@@ -13,11 +13,6 @@
 #include <charconv>
 
 namespace {
-std::string Absolute(const std::string& cwd, const std::string& path) {
-  std::string p = ExpandPath(cwd, path);
-  return p.size() > 1 ? ExcludeTrailingPathDelimiter(p) : p;
-}
-
 bool HasDotDot(const std::string& name) {
   for (const auto& part : SplitString(name, '/'))
     if (part == "..") return true;
@@ -197,12 +192,12 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
       copiesDate = true;
     } else if (name == "--password-file") {
       if (value.empty()) return fail(Fmt(N_("option %s needs a value"), name));
-      a.PasswordFile = Absolute(currentDir, value);
+      a.PasswordFile = OptionPath(currentDir, value);
     } else if (name == "--preview") {
       o.Preview = true;
     } else if (name == "--log") {
       if (value.empty()) return fail(Fmt(N_("option %s needs a value"), name));
-      o.LogName = Absolute(currentDir, value);
+      o.LogName = OptionPath(currentDir, value);
     } else if (name == "--quiet") {
       a.Quiet = true;
     } else if (name == "--yes") {
@@ -223,8 +218,8 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
   if (positional.size() < 2) return fail(TrRestore("SOURCE and TARGET are needed"));
   if (positional.size() > 2) return fail(Fmt(N_("too many arguments: \"%s\""), positional[2]));
   if (positional[0].empty() || positional[1].empty()) return fail(TrRestore("SOURCE and TARGET must not be empty"));
-  o.Source = Absolute(currentDir, positional[0]);
-  o.Target = Absolute(currentDir, positional[1]);
+  o.Source = OptionPath(currentDir, positional[0]);
+  o.Target = OptionPath(currentDir, positional[1]);
   a.ZipSource = SplitZipSource(o.Source, a.SourceArchive, a.SourceInner);
 
   if (select + schedule + perDirectory > 1)

@@ -147,28 +147,38 @@ void SaveRestoreSettings(const std::string& iniName, const TRestoreSettings& s) 
   ini->Save();
 }
 
+namespace {
+// The values settings and options hold alike: Pass(settings field, options
+// field) for each, in both directions.
+template <class S, class O, class P>
+void SameValues(S& s, O& o, P Pass) {
+  Pass(s.Source, o.Source);
+  Pass(s.LastZipArchive, o.ZipArchive);
+  Pass(s.Timespan, o.DeltaTime);
+  Pass(s.IgnoreDst, o.DstIgnore);
+  Pass(s.ReadProtected, o.ReadProtected);
+  Pass(s.ArchiveBit, o.ArchiveBit);
+  Pass(s.SubDirs, o.SubDirs);
+  Pass(s.EmptyDirs, o.EmptyDirs);
+  Pass(s.BakCopies, o.BakMode);
+  Pass(s.BakSuffix, o.BakSuffix);
+  Pass(s.BakDate, o.BakDate);
+  Pass(s.RestoreDate, o.RestoreDate);
+  Pass(s.SubDirMask, o.SubDirMask);
+  Pass(s.DriveID, o.DriveID);
+  Pass(s.Filter, o.FilterText);
+}
+}  // namespace
+
 void ApplySettings(const TRestoreSettings& s, TRestoreOptions& o) {
   o.Mode = s.Mode == rmWholeDirectory || s.Mode == rmSchedule ? static_cast<TRestoreMode>(s.Mode) : rmSelectedFiles;
-  o.Source = s.Source;
-  o.ZipArchive = s.LastZipArchive;
-  o.Target = s.Target;
-  o.DeltaTime = s.Timespan;
-  o.DstIgnore = s.IgnoreDst;
-  o.ReadProtected = s.ReadProtected;
-  o.ArchiveBit = s.ArchiveBit;
+  SameValues(s, o, [](const auto& from, auto& to) { to = from; });
+  // Made absolute once here: the run and the scans take it as it is.
+  o.Target = OptionPath(s.Target);
   o.SetUnpack(s.Unpack);
-  o.SubDirs = s.SubDirs;
-  o.EmptyDirs = s.EmptyDirs;
-  o.BakMode = s.BakCopies;
-  o.BakSuffix = s.BakSuffix;
-  o.BakDate = s.BakDate;
-  o.RestoreDate = s.RestoreDate;
-  o.SubDirMask = s.SubDirMask;
-  o.DriveID = s.DriveID;
   const int mode = s.FilterMode & 0x07;
   o.FilterMode = mode == fmInclude || mode == fmExclude ? static_cast<TFilterMode>(mode) : fmOff;
   o.FilterRegular = s.FilterMode & FilterModeRegular;
-  o.FilterText = s.Filter;
 }
 
 void StoreOptions(const TRestoreOptions& o, TRestoreSettings& s) {
@@ -185,24 +195,10 @@ void StoreOptions(const TRestoreOptions& o, TRestoreSettings& s) {
       s.ZipDir = true;
       break;
   }
-  s.Source = o.Source;
-  s.LastZipArchive = o.ZipArchive;
+  SameValues(s, o, [](auto& to, const auto& from) { to = from; });
   s.Target = o.Target;
-  s.Timespan = o.DeltaTime;
-  s.IgnoreDst = o.DstIgnore;
-  s.ReadProtected = o.ReadProtected;
-  s.ArchiveBit = o.ArchiveBit;
   s.Unpack = o.Unpack();
-  s.SubDirs = o.SubDirs;
-  s.EmptyDirs = o.EmptyDirs;
-  s.BakCopies = o.BakMode;
-  s.BakSuffix = o.BakSuffix;
-  s.BakDate = o.BakDate;
-  s.RestoreDate = o.RestoreDate;
-  s.SubDirMask = o.SubDirMask;
-  s.DriveID = o.DriveID;
   s.FilterMode = o.FilterMode | (o.FilterRegular ? FilterModeRegular : 0);
-  s.Filter = o.FilterText;
 }
 
 std::string SplitText(int listWidth, int panelWidth) {

@@ -19,6 +19,15 @@ inline constexpr uint32_t ceOpEncrypt = 0x5000;
 inline constexpr uint32_t ceOpDecrypt = 0x6000;
 inline constexpr uint32_t ceOpUnzip = 0x7000;
 
+// Message numbers (the low byte): the entries of the message table.
+enum : uint32_t {
+  ceMsgCreate = 1, ceMsgOpen = 2, ceMsgRead = 4, ceMsgWrite = 5, ceMsgAttributes = 6, ceMsgDiskSpace = 7,
+  ceMsgIllegalHeader = 8, ceMsgCorrupt = 9, ceMsgDecrypt = 11, ceMsgVerify = 12, ceMsgNotFound = 14,
+  ceMsgTimestamp = 15, ceMsgNoStream = 18, ceMsgExists = 20, ceMsgSize = 21, ceMsgCreateDir = 23,
+  ceMsgContent = 30, ceMsgSignature = 32, ceMsgExtract = 33, ceMsgFormat = 34, ceMsgSegment = 36,
+  ceMsgDestIsSource = 39, ceMsgUserBreak = 128
+};
+
 // Codes the restore workers produce (before the operation flag).
 inline constexpr uint32_t ceHeaderUnreadable = 4;   // from the header readers
 inline constexpr uint32_t ceIllegalHeader = 8;      // from the header readers
@@ -32,6 +41,9 @@ inline constexpr uint32_t ceCorruptFile = 0x109;
 inline constexpr uint32_t ceDecryption = 0x10B;
 inline constexpr uint32_t ceFileNotFound = 0x10E;
 inline constexpr uint32_t ceRenameTemp = 0x123;
+inline constexpr uint32_t ceFileExists = ceSevError | ceMsgExists;
+inline constexpr uint32_t ceCreateDir = ceSevError | ceMsgCreateDir;
+inline constexpr uint32_t ceExtract = ceSevError | ceMsgExtract;
 inline constexpr uint32_t ceUserBreak = 0x80;
 inline constexpr uint32_t ceWarnAttributes = 0x206;
 inline constexpr uint32_t ceWarnTimestamp = 0x20F;

@@ -6,6 +6,7 @@
 #include "common/crypto/AesLib.h"
 #include "common/crypto/SecretBytes.h"
 #include "restore/RestoreQuery.h"
+#include "restore/copy/CopyErrors.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,7 @@ enum TKeyResult {
 };
 
 // Whether a worker or extraction result means "decryption failed".
-inline bool IsDecryptionFailure(uint32_t code) { return (code & 0xFF) == 11; }
+inline bool IsDecryptionFailure(uint32_t code) { return (code & 0xFF) == ceMsgDecrypt; }
 
 class TPasswordLoop {
 public:

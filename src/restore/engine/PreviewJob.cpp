@@ -6,28 +6,18 @@
 #include "common/fs/PathUtils.h"
 #include "common/base/SafeFormat.h"
 #include "common/TextFilter.h"
+#include "restore/RestoreFilter.h"
 #include "restore/scan/DirectoryScan.h"
 #include "restore/scan/PreviewList.h"
 #include "restore/RestoreTranslate.h"
 #include "restore/scan/ScheduleScan.h"
 #include "restore/zip/ZipRead.h"
+#include "restore/zip/ZipRestorePlan.h"
 #include "restore/zip/ZipSource.h"
 
 #include <map>
 
 namespace {
-bool MakeFilter(const TRestoreOptions& O, TTextFilter& Filter, TRestoreQuery& Query) {
-  try {
-    Filter.SetRegular(O.FilterRegular);
-    Filter.SetFilter(O.FilterText);
-    Filter.SetMode(O.FilterMode);
-  } catch (const Exception& e) {
-    Query.Error(e.what());
-    return false;
-  }
-  return true;
-}
-
 // The entries below the folder inside the archive that pass the filter,
 // one header per folder of the archive.
 bool ZipPreview(const TRestoreOptions& O, const std::string& Archive, const std::string& Inner,
@@ -48,7 +38,7 @@ bool ZipPreview(const TRestoreOptions& O, const std::string& Archive, const std:
       if (Stopped()) return false;
       const TPkHeader* h = reader.Header(i);
       const std::string path = reader.Filename(i);
-      if (!h || h->IsDir || path.compare(0, prefix.size(), prefix) != 0) continue;
+      if (!h || h->IsDir || !InZipFolder(path, Inner)) continue;
       const std::string rel = path.substr(prefix.size());
       const std::string name = ExtractFileName(rel);
       if (!Filter.MatchesFilter(name)) continue;
@@ -88,7 +78,7 @@ TPreviewOutcome RunPreview(const TRestoreOptions& O, TRestoreQuery& Query, const
     return outcome;
   }
   TTextFilter filter(true, true);
-  if (!MakeFilter(O, filter, Query)) return outcome;
+  if (!MakeRestoreFilter(O, filter, Query)) return outcome;
 
   Query.StatusShow(TrRestore("Scanning directories"), O.Source, true);
   TScanCallbacks callbacks;

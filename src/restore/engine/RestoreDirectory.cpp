@@ -12,6 +12,7 @@
 #include "common/TextFilter.h"
 #include "common/base/Translate.h"
 #include "restore/copy/CopyErrors.h"
+#include "restore/RestoreFilter.h"
 #include "restore/scan/DirectoryScan.h"
 #include "restore/copy/GzHeader.h"
 #include "common/fs/WinError.h"
@@ -58,18 +59,6 @@ private:
 };
 }  // namespace
 
-bool TRestoreRun::MakeFilter(TTextFilter& filter) {
-  try {
-    filter.SetRegular(FOpt.FilterRegular);
-    filter.SetFilter(FOpt.FilterText);
-    filter.SetMode(FOpt.FilterMode);
-  } catch (const Exception& e) {
-    FQuery.Error(e.what());
-    return false;
-  }
-  return true;
-}
-
 void TRestoreRun::WholeDirectory() {
   std::string archive, inner;
   const bool zip = SplitZipSource(FOpt.Source, archive, inner);
@@ -82,7 +71,7 @@ void TRestoreRun::WholeDirectory() {
   }
   if (!CheckTarget(true)) return;
   TTextFilter filter(true, true);
-  if (!MakeFilter(filter)) return;
+  if (!MakeRestoreFilter(FOpt, filter, FQuery)) return;
   EnterRunning();
   if (zip) {
     WholeDirectoryFromZip(archive, inner, filter);
@@ -91,7 +80,7 @@ void TRestoreRun::WholeDirectory() {
     DirectoryStep(scanner, "");
   }
   if (!FOpt.EmptyDirs && Restoring()) DeleteEmptyDirectories(FTarget, "");
-  Summary(FRestored, FFound, FErrors);
+  Summary(FFound);
 }
 
 void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::string& rel) {
@@ -112,10 +101,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   if (level.Skipped) return;
   if (level.Unreadable) {
     // Whatever it holds is not restored.
-    const std::string message = SystemErrorText(static_cast<uint32_t>(level.Unreadable));
-    FLog.Error(message);
-    ++FErrors;
-    AddError(TrRestore("Error restoring directory: ") + (rel.empty() ? sourceDir : rel), message);
+    DirFailed(rel.empty() ? sourceDir : rel, SystemErrorText(static_cast<uint32_t>(level.Unreadable)));
     return;
   }
   FFound += static_cast<uint64_t>(level.Found);
@@ -186,16 +172,16 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     else
       r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
     if (present && r.Outcome == eoDone && !refusedCode) present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
-    if (r.Outcome != eoDone && Restoring()) PasswordRefused(source, FErrors);
+    if (r.Outcome != eoDone && Restoring()) PasswordRefused(source);
     if (r.Outcome == eoSkip) continue;
     if (r.Outcome == eoCancel) {
       cancelled = true;
       break;
     }
     if (r.Code == 0) {
-      ++FRestored;
-      FQuery.CounterLine(FCounter(FRestored));
+      CountRestored();
     } else {
+      // Not in the log: the error list alone names it.
       ++FErrors;
       AddError(TrRestore("Error restoring file: ") + source, CopyErrorMessage(r.Code));
     }
@@ -207,22 +193,13 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     const std::string subRel = rel.empty() ? sub.Name : WithTrailingDelimiter(rel) + sub.Name;
     DirectoryStep(scanner, subRel);
     const int rc = SetTimeAndAttributes(FTarget + subRel, sub);
-    if (rc != 0) {
-      const std::string message = CopyErrorMessage(rc > 0 ? 15 : 6);
-      FLog.Error(message);
-      ++FErrors;
-      AddError(TrRestore("Error restoring directory: ") + subRel, message);
-    }
+    if (rc != 0) DirFailed(subRel, CopyErrorMessage(rc > 0 ? ceMsgTimestamp : ceMsgAttributes));
   }
   // A folder this run made takes the backed-up folder's permission bits
   // (without set-id) once its content is in.
   TFileMode source;
-  if (created && Restoring() && GetFileMode(sourceDir, source) == 0 && SetFileMode(destDir, source.Mode & 01777) != 0) {
-    const std::string message = CopyErrorMessage(6);
-    FLog.Error(message);
-    ++FErrors;
-    AddError(TrRestore("Error restoring directory: ") + rel, message);
-  }
+  if (created && Restoring() && GetFileMode(sourceDir, source) == 0 && SetFileMode(destDir, source.Mode & 01777) != 0)
+    DirFailed(rel, CopyErrorMessage(ceMsgAttributes));
 }
 
 void TRestoreRun::RestoreLinkEntry(const std::string& source, const std::string& dest, bool mayExist) {
@@ -234,10 +211,9 @@ void TRestoreRun::RestoreLinkEntry(const std::string& source, const std::string&
   const int rc = CopyLink(source, dest);
   if (rc == 0) {
     FDirs.LinkMade(dest);
-    ++FRestored;
-    FQuery.CounterLine(FCounter(FRestored));
+    CountRestored();
   } else {
-    FileFailed(source, CopyErrorMessage(ceSevError | 1 | ceOpCopy) + " (" + WinErrorText(rc) + ")");
+    FileFailed(source, CopyErrorMessage(ceCreateFile | ceOpCopy) + " (" + WinErrorText(rc) + ")");
   }
 }
 

@@ -2,12 +2,14 @@
 // One run of the restore driver (internal to the engine): the modes, the
 // steps they share and the counters. Lives on the driver thread.
 #include "common/fs/DestinationDirs.h"
+#include "restore/copy/CopyErrors.h"
 #include "restore/engine/Overwrite.h"
 #include "restore/engine/PasswordLoop.h"
 #include "restore/engine/RestoreEngine.h"
 #include "restore/RestoreTexts.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -22,8 +24,10 @@ class TScheduleList;
 // Which worker restores a backed-up file.
 enum TWorkerKind { wkCopy, wkGunzip, wkUnzip };
 
-// Outcome of the password loop around one worker.
-enum TEntryOutcome { eoDone, eoCancel, eoSkip };
+// How one file ended: the worker ran (its code), the password question
+// was cancelled or skipped, or the file was left alone on purpose (the
+// overwrite rule kept the one there; nothing to open).
+enum TEntryOutcome { eoDone, eoCancel, eoSkip, eoKept };
 
 struct TEntryResult {
   TEntryOutcome Outcome = eoDone;
@@ -33,17 +37,17 @@ struct TEntryResult {
 
 // Code of a file refused before any worker ran because a name stored in
 // it would leave the destination ("Could not extract file").
-inline constexpr uint32_t ceUnsafeName = 0x121;
+inline constexpr uint32_t ceUnsafeName = ceExtract;
 // Code of a file refused because its destination is the file (or archive)
 // the run reads it from.
-inline constexpr uint32_t ceDestIsSource = 0x127;
+inline constexpr uint32_t ceDestIsSource = ceSevError | ceMsgDestIsSource;
 // Whether dest names the file the run reads from: the same name in the
 // same folder (however spelt). A restored file replaces a name, never the
 // data behind it, so another name of that file is no harm.
 bool ReplacesSource(const std::string& dest, const std::string& source);
 // A .zip file that "zip files" cannot read as an archive ("Illegal zip
 // signature"): neither unpacked nor copied over the file it stands for.
-inline constexpr uint32_t ceDamagedZip = 0x3120;
+inline constexpr uint32_t ceDamagedZip = ceSevError | ceMsgSignature | ceOpGunzip;
 
 class TRestoreRun {
 public:
@@ -78,30 +82,49 @@ private:
   // Runs a worker to its end with progress, pause and stop; one on a small
   // source runs on the driver thread itself.
   uint32_t RunWorker(std::unique_ptr<TCopyThread> worker, int64_t sourceSize);
+  // The password loop around one attempt on name: the key asked for when
+  // encrypted (Cancel and Skip end it), attempt run with krKey (the loop's
+  // key), or krNoKey (none: not encrypted, or kept as backed up); a
+  // decryption failure with a key asks again. The attempt returns its code.
+  TEntryResult WithPassword(const std::string& name, bool encrypted, bool allowSkip,
+                            const std::function<uint32_t(TKeyResult)>& attempt);
   // The password loop around one worker; sourceSize -1: not known yet.
   TEntryResult RestoreEntry(const std::string& source, const std::string& dest, TWorkerKind kind,
                             bool encrypted, bool allowSkip, int64_t sourceSize = -1);
   // One file to a directory: the destination name by kind, the overwrite
-  // decision unless skipCheck, the key, the worker. -3 not overwritten,
-  // -2 password cancelled, otherwise the worker's code.
-  int RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck, std::string& dest);
+  // decision unless skipCheck, the key, the worker.
+  TEntryResult RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck);
   void AddError(const std::string& first, const std::string& message);
   // An encrypted file left unrestored at the password question (skipped,
   // cancelled, no password to be had): an error like any other.
-  void PasswordRefused(const std::string& name, uint64_t& errors);
+  void PasswordRefused(const std::string& name);
   // Makes the folder dir of a destination, following only the user's own
   // links (DestinationDirs.h). Empty, or the error text for the files
   // that go there.
   std::string MakeDestinationDir(const std::string& dir, bool* created = nullptr);
-  // Counts and reports a file that could not be restored for message.
+  // Counts a failure: "  *** " + message in the log, first and "   " +
+  // detail (empty: message) in the error list.
+  void CountFailure(const std::string& first, const std::string& message, const std::string& detail = {});
+  // Counts and reports a file or a directory that could not be restored
+  // for message.
   void FileFailed(const std::string& source, const std::string& message);
+  void DirFailed(const std::string& name, const std::string& message);
+  // Counts a restored file; the counter line shows it (of total when given).
+  void CountRestored(uint64_t total = 0);
+  // Counts how one file of a run that goes on after failures ended:
+  // restored, kept by the overwrite rule, failed (the code's message in
+  // the log, detail or that message in the error list), refused at the
+  // password question. False when Cancel there ends the run.
+  bool CountEntry(const TEntryResult& r, const std::string& name, const std::string& detail = {});
   // Counts and reports the outcome of one selected file or entry: a single
-  // selection shows its error at once, several go to the error list.
-  void CountSelected(int code, const std::string& name, uint64_t selected);
-  // The same for a selected file whose password question was refused.
-  void CountRefused(const std::string& name, uint64_t selected);
-  // The final message and the summary line.
-  void Summary(uint64_t restored, uint64_t total, uint64_t errors);
+  // selection shows its error at once, several go to the error list. False
+  // when the password question was refused: that ends the selection.
+  bool CountSelected(const TEntryResult& r, const std::string& name, uint64_t selected);
+  // Result of a run of total files; the final message: information
+  // without errors, the error list otherwise.
+  void Finish(uint64_t total, const std::string& information, const std::string& withErrors);
+  // Finish with the texts of the directory modes and the summary line.
+  void Summary(uint64_t total);
   // Creates dir with its missing parents and remembers the ones it made:
   // only those may be removed as empty at the end.
   bool MakeDirectories(const std::string& dir);
@@ -113,13 +136,11 @@ private:
   void RestoreLinkEntry(const std::string& source, const std::string& dest, bool mayExist);
   // The directory step of the whole-directory mode.
   void DirectoryStep(const TDirectoryScanner& scanner, const std::string& rel);
-  // The file filter of the options; false (reported) when it is invalid.
-  bool MakeFilter(TTextFilter& filter);
   // Zip sources of the directory page.
   void SelectedFromZip(const std::string& archive, const std::string& inner);
   void WholeDirectoryFromZip(const std::string& archive, const std::string& inner, const TTextFilter& filter);
-  int OpenFromZip(const std::string& archive, const std::string& inner, const std::string& name,
-                  const std::string& dir, std::string& dest);
+  TEntryResult OpenFromZip(const std::string& archive, const std::string& inner, const std::string& name,
+                           const std::string& dir);
   // Opens and reads an archive; nullptr (reported as code and message) on failure.
   std::unique_ptr<TZipRead> OpenArchive(const std::string& archive, int64_t bufferSize, uint32_t& code,
                                         std::string& message, bool withPassword = false);

@@ -8,6 +8,7 @@
 #include "common/TextFilter.h"
 #include "common/base/Translate.h"
 #include "restore/copy/CopyErrors.h"
+#include "restore/RestoreFilter.h"
 #include "restore/copy/RestoreLink.h"
 #include "restore/engine/RestoreRun.h"
 #include "restore/RestoreTexts.h"
@@ -27,7 +28,7 @@ bool TRestoreRun::ScanSchedule(TScheduleList& list, bool& stopped) {
     return false;
   }
   TTextFilter filter(true, true);
-  if (!MakeFilter(filter)) return false;
+  if (!MakeRestoreFilter(FOpt, filter, FQuery)) return false;
   FQuery.StatusShow(TrRestore("Scanning directories"), "", true);
   FQuery.CurrentFile(TrRestore("Searching for files"));
   FQuery.ProgressMoving(true);
@@ -97,19 +98,18 @@ void TRestoreRun::Schedule() {
           code = ceCreateFile | ceOpCopy;
         else {
           FDirs.LinkMade(dest);
-          FQuery.CounterLine(FCounter(++FRestored, count));
+          CountRestored(count);
         }
       } else if (MayReplace(dest, RestoredTime(source, kind))) {
         FQuery.Progress(std::max(0, static_cast<int>(std::lround(m * 100.0 / count - 1))));
         const TEntryResult r = RestoreEntry(source, dest, kind, encrypted, true);
         if (r.Outcome == eoCancel) cancelled = true;
-        if (r.Outcome != eoDone && Restoring()) PasswordRefused(source, FErrors);
+        if (r.Outcome != eoDone && Restoring()) PasswordRefused(source);
         if (r.Outcome == eoDone) {
           code = r.Code;
           if (code == 0) {
-            ++FRestored;
             restoredSize += static_cast<uint64_t>(size);
-            FQuery.CounterLine(FCounter(FRestored, count));
+            CountRestored(count);
           }
         }
       } else {
@@ -117,21 +117,13 @@ void TRestoreRun::Schedule() {
       }
     }
     FControl.WaitWhilePaused();
-    if (code != 0) {
-      // One failure, reported once.
-      const std::string message = CopyErrorMessage(code);
-      FLog.Error(message);
-      ++FErrors;
-      AddError(failure.empty() ? TrRestore("Error restoring file: ") + source : failure, message);
-    }
+    // One failure, reported once.
+    if (code != 0 && failure.empty())
+      FileFailed(source, CopyErrorMessage(code));
+    else if (code != 0)
+      CountFailure(failure, CopyErrorMessage(code));
   }
   FQuery.Progress(100);
-  Result.Restored = FRestored;
-  Result.Total = count;
-  Result.Errors = FErrors;
-  Result.Stopped = !Restoring();
-  if (FErrors == 0)
-    FQuery.Information(ScheduleSummaryText(FRestored, count, restoredSize, plannedSize));
-  else
-    FQuery.ErrorListSummary(RestoredWithErrorsText(FRestored, count, FErrors), FEngine.ErrorList());
+  Finish(count, ScheduleSummaryText(FRestored, count, restoredSize, plannedSize),
+         RestoredWithErrorsText(FRestored, count, FErrors));
 }

@@ -53,39 +53,30 @@ void TRestoreRun::SelectedFiles() {
     const std::string sub = NativeEntryName(ExtractFileDir(name), unsafe);
     const std::string dir = sub.empty() || unsafe ? FTarget : FTarget + sub;
     if (dir != FTarget && FileExists(source, true)) ForceDirectories(dir);
-    std::string dest;
-    const int code = RestoreToDirectory(source, dir, false, dest);
+    const TEntryResult r = RestoreToDirectory(source, dir, false);
     // A file that Stop interrupted is neither counted nor logged.
-    if (!Restoring()) break;
-    if (code == -2) {
-      CountRefused(source, selected);
-      break;
-    }
-    CountSelected(code, source, selected);
+    if (!Restoring() || !CountSelected(r, source, selected)) break;
   }
-  Summary(FRestored, processed, FErrors);
+  Summary(processed);
 }
 
 void TRestoreRun::OpenSelectedFile(const std::string& name) {
   const std::string dir = FEngine.AvTempDir();
   if (dir.empty() || !ForceDirectories(dir)) {
-    FQuery.Error(CopyErrorMessage(ceSevError | 23));
+    FQuery.Error(CopyErrorMessage(ceCreateDir));
     return;
   }
   std::string archive, inner;
-  std::string dest;
-  int code;
-  if (SplitZipSource(FOpt.Source, archive, inner)) {
-    code = OpenFromZip(archive, inner, name, dir, dest);
-  } else {
-    code = RestoreToDirectory(JoinPath(FOpt.Source, name), dir, true, dest);
-  }
-  if (code > 0) {
+  const TEntryResult r = SplitZipSource(FOpt.Source, archive, inner)
+                             ? OpenFromZip(archive, inner, name, dir)
+                             : RestoreToDirectory(JoinPath(FOpt.Source, name), dir, true);
+  if (r.Outcome != eoDone) return;
+  if (r.Code != 0) {
     Result.Errors = 1;
-    FQuery.Error(CopyErrorMessage(static_cast<uint32_t>(code)));
+    FQuery.Error(CopyErrorMessage(r.Code));
     return;
   }
-  if (code < 0) return;
+  const std::string& dest = r.Dest;
   if (!FileExists(dest)) {
     FQuery.Error(SafeFormat(TrRestore("File\r\n\"%s\"\r\nnot found!"), {dest}));
     return;
@@ -95,29 +86,28 @@ void TRestoreRun::OpenSelectedFile(const std::string& name) {
   if (!FQuery.OpenFile(dest)) FQuery.Error(TrRestore("File name association not found or invalid!"));
 }
 
-void TRestoreRun::CountRefused(const std::string& name, uint64_t selected) {
-  // A single file was refused by the user just now: no message for that.
-  if (selected < 2)
-    ++Result.ShownErrors;
-  else
-    PasswordRefused(name, FErrors);
-}
-
-void TRestoreRun::CountSelected(int code, const std::string& name, uint64_t selected) {
-  if (code == -3) {
+bool TRestoreRun::CountSelected(const TEntryResult& r, const std::string& name, uint64_t selected) {
+  if (r.Outcome == eoCancel || r.Outcome == eoSkip) {
+    // A single file was refused by the user just now: no message for that.
+    if (selected < 2)
+      ++Result.ShownErrors;
+    else
+      PasswordRefused(name);
+    return false;
+  }
+  if (r.Outcome == eoKept) {
     FLog.NotOverwritten();
-  } else if (code > 0) {
-    const std::string message = CopyErrorMessage(static_cast<uint32_t>(code));
-    FLog.Error(message);
+  } else if (r.Code != 0) {
+    const std::string message = CopyErrorMessage(r.Code);
     if (selected < 2) {
+      FLog.Error(message);
       ++Result.ShownErrors;
       FQuery.Error(message);
     } else {
-      ++FErrors;
-      AddError(TrRestore("Error restoring file: ") + name, message);
+      FileFailed(name, message);
     }
   } else {
-    ++FRestored;
-    FQuery.CounterLine(FCounter(FRestored, selected));
+    CountRestored(selected);
   }
+  return true;
 }

@@ -75,7 +75,7 @@ bool TRestoreRun::CheckTarget(bool notEmptyCheck, bool askCreate) {
   if (!DirectoryExists(dir)) {
     if (askCreate && !FQuery.Confirm(TrRestore("Destination directory not found - create?"), true)) return false;
     if (!MakeDirectories(dir)) {
-      FQuery.Error(CopyErrorMessage(ceSevError | 23));
+      FQuery.Error(CopyErrorMessage(ceCreateDir));
       return false;
     }
     return true;
@@ -153,54 +153,56 @@ uint32_t TRestoreRun::RunWorker(std::unique_ptr<TCopyThread> worker, int64_t sou
   return worker->ErrorCode();
 }
 
-TEntryResult TRestoreRun::RestoreEntry(const std::string& source, const std::string& dest, TWorkerKind kind,
-                                       bool encrypted, bool allowSkip, int64_t sourceSize) {
+TEntryResult TRestoreRun::WithPassword(const std::string& name, bool encrypted, bool allowSkip,
+                                       const std::function<uint32_t(TKeyResult)>& attempt) {
   TEntryResult r;
-  r.Dest = dest;
-  const int64_t size = sourceSize >= 0 ? sourceSize : SourceSize(source);
-  bool afterFailure = false;
-  for (;;) {
-    TEncryption* key = nullptr;
-    bool decrypting = encrypted;
+  for (bool afterFailure = false;; afterFailure = true) {
+    TKeyResult key = krNoKey;
     if (encrypted) {
-      switch (FPasswords.Obtain(source, allowSkip, afterFailure)) {
-        case krCancel:
-          r.Outcome = eoCancel;
-          return r;
-        case krSkip:
-          r.Outcome = eoSkip;
-          return r;
-        case krNoKey:
-          // Without a password the file is kept as it was backed up.
-          decrypting = false;
-          r.Dest = dest + ".enc";
-          break;
-        case krKey:
-          key = FPasswords.Key();
-          r.Dest = dest;
-          break;
+      key = FPasswords.Obtain(name, allowSkip, afterFailure);
+      if (key == krCancel || key == krSkip) {
+        r.Outcome = key == krCancel ? eoCancel : eoSkip;
+        return r;
       }
     }
-    r.Outcome = eoDone;
-    r.Code = RunWorker(MakeWorker(kind, source, r.Dest, key), size);
-    if (!decrypting || !IsDecryptionFailure(r.Code) || !Restoring()) return r;
+    r.Code = attempt(key);
+    if (key != krKey || !IsDecryptionFailure(r.Code) || !Restoring()) return r;
     FPasswords.Forget();
-    afterFailure = true;
   }
 }
 
-int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck,
-                                    std::string& dest) {
-  dest.clear();
+TEntryResult TRestoreRun::RestoreEntry(const std::string& source, const std::string& dest, TWorkerKind kind,
+                                       bool encrypted, bool allowSkip, int64_t sourceSize) {
+  const int64_t size = sourceSize >= 0 ? sourceSize : SourceSize(source);
+  std::string written = dest;
+  TEntryResult r = WithPassword(source, encrypted, allowSkip, [&](TKeyResult key) {
+    // Without a password the file is kept as it was backed up.
+    written = encrypted && key == krNoKey ? dest + ".enc" : dest;
+    return RunWorker(MakeWorker(kind, source, written, key == krKey ? FPasswords.Key() : nullptr), size);
+  });
+  r.Dest = written;
+  return r;
+}
+
+TEntryResult TRestoreRun::RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck) {
+  TEntryResult r;
+  const auto failed = [&r](uint32_t code) {
+    r.Code = code;
+    return r;
+  };
+  const auto kept = [&r] {
+    r.Outcome = eoKept;
+    return r;
+  };
   if (IsReparsePoint(source)) {
     // A link is restored as a link: what it points to is not read.
-    dest = WithTrailingDelimiter(dir) + ExtractFileName(source);
-    if (!skipCheck && !MayReplace(dest, 0)) return -3;
-    if (CopyLink(source, dest) != 0) return static_cast<int>(ceCreateFile | ceOpCopy);
-    FDirs.LinkMade(dest);
-    return 0;
+    r.Dest = WithTrailingDelimiter(dir) + ExtractFileName(source);
+    if (!skipCheck && !MayReplace(r.Dest, 0)) return kept();
+    if (CopyLink(source, r.Dest) != 0) return failed(ceCreateFile | ceOpCopy);
+    FDirs.LinkMade(r.Dest);
+    return r;
   }
-  if (!FileExists(source, true)) return static_cast<int>(ceFileNotFound | ceOpCopy);
+  if (!FileExists(source, true)) return failed(ceFileNotFound | ceOpCopy);
   std::string name;
   bool encrypted = false;
   TWorkerKind kind = wkCopy;
@@ -213,7 +215,7 @@ int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string
     encrypted = info.Encrypted;
     kind = wkGunzip;
   } else if (FOpt.UnpackZip && IsZipFile(source) && (zip = ClassifyZipFile(source, info)) != zkCopy) {
-    if (zip == zkDamaged) return static_cast<int>(ceDamagedZip);
+    if (zip == zkDamaged) return failed(ceDamagedZip);
     name = info.Filename;
     stored = true;
     encrypted = info.Encrypted;
@@ -230,22 +232,20 @@ int TRestoreRun::RestoreToDirectory(const std::string& source, const std::string
     bool unsafe = false;
     const std::string native = NativeEntryName(name, unsafe);
     if (unsafe || native.empty() || native.back() == '/')
-      return static_cast<int>(ceUnsafeName | (kind == wkUnzip ? ceOpUnzip : ceOpGunzip));
+      return failed(ceUnsafeName | (kind == wkUnzip ? ceOpUnzip : ceOpGunzip));
     name = native;
   }
   const std::string path = WithTrailingDelimiter(dir) + name;
   if (name.find('/') != std::string::npos && !MakeDestinationDir(ExtractFileDir(path)).empty())
-    return static_cast<int>(ceSevError | 23 | (kind == wkUnzip ? ceOpUnzip : ceOpGunzip));
-  dest = path;
+    return failed(ceCreateDir | (kind == wkUnzip ? ceOpUnzip : ceOpGunzip));
+  r.Dest = path;
   // Two selected files on one name: the second does not replace the first.
-  if (FWritten.count(path)) return static_cast<int>(ceSevError | 20 | ceOpCopy);
-  if (ReplacesSource(path, source)) return static_cast<int>(ceDestIsSource | ceOpCopy);
-  if (!skipCheck && !MayReplace(path, RestoredTime(source, kind))) return -3;
-  const TEntryResult r = RestoreEntry(source, path, kind, encrypted, false);
-  dest = r.Dest;
-  if (r.Outcome != eoDone) return -2;
-  if (r.Code == 0) FWritten.insert(path);
-  return static_cast<int>(r.Code);
+  if (FWritten.count(path)) return failed(ceFileExists | ceOpCopy);
+  if (ReplacesSource(path, source)) return failed(ceDestIsSource | ceOpCopy);
+  if (!skipCheck && !MayReplace(path, RestoredTime(source, kind))) return kept();
+  r = RestoreEntry(source, path, kind, encrypted, false);
+  if (r.Outcome == eoDone && r.Code == 0) FWritten.insert(path);
+  return r;
 }
 
 std::string TRestoreRun::MakeDestinationDir(const std::string& dir, bool* created) {
@@ -260,15 +260,47 @@ std::string TRestoreRun::MakeDestinationDir(const std::string& dir, bool* create
                         {link});
     default: {
       const int err = LastWinError();
-      return CopyErrorMessage(ceSevError | 23) + " (" + WinErrorText(err) + ")";
+      return CopyErrorMessage(ceCreateDir) + " (" + WinErrorText(err) + ")";
     }
   }
 }
 
-void TRestoreRun::FileFailed(const std::string& source, const std::string& message) {
+void TRestoreRun::CountFailure(const std::string& first, const std::string& message, const std::string& detail) {
   FLog.Error(message);
   ++FErrors;
-  AddError(TrRestore("Error restoring file: ") + source, message);
+  AddError(first, detail.empty() ? message : detail);
+}
+
+void TRestoreRun::FileFailed(const std::string& source, const std::string& message) {
+  CountFailure(TrRestore("Error restoring file: ") + source, message);
+}
+
+void TRestoreRun::DirFailed(const std::string& name, const std::string& message) {
+  CountFailure(TrRestore("Error restoring directory: ") + name, message);
+}
+
+void TRestoreRun::CountRestored(uint64_t total) {
+  ++FRestored;
+  FQuery.CounterLine(FCounter(FRestored, total));
+}
+
+bool TRestoreRun::CountEntry(const TEntryResult& r, const std::string& name, const std::string& detail) {
+  switch (r.Outcome) {
+    case eoKept:
+      FLog.NotOverwritten();
+      break;
+    case eoCancel:
+    case eoSkip:
+      if (Restoring()) PasswordRefused(name);
+      break;
+    case eoDone:
+      if (r.Code == 0)
+        CountRestored();
+      else
+        CountFailure(TrRestore("Error restoring file: ") + name, CopyErrorMessage(r.Code), detail);
+      break;
+  }
+  return r.Outcome != eoCancel;
 }
 
 void TRestoreRun::AddError(const std::string& first, const std::string& message) {
@@ -278,21 +310,22 @@ void TRestoreRun::AddError(const std::string& first, const std::string& message)
   FEngine.FErrorList.push_back("   " + message);
 }
 
-void TRestoreRun::PasswordRefused(const std::string& name, uint64_t& errors) {
-  const std::string message = TrRestore("No password: the file was not restored");
-  FLog.Error(message);
-  ++errors;
-  AddError(TrRestore("Error restoring file: ") + name, message);
+void TRestoreRun::PasswordRefused(const std::string& name) {
+  FileFailed(name, TrRestore("No password: the file was not restored"));
 }
 
-void TRestoreRun::Summary(uint64_t restored, uint64_t total, uint64_t errors) {
-  Result.Restored = restored;
+void TRestoreRun::Finish(uint64_t total, const std::string& information, const std::string& withErrors) {
+  Result.Restored = FRestored;
   Result.Total = total;
-  Result.Errors = errors;
+  Result.Errors = FErrors;
   Result.Stopped = !Restoring();
-  if (errors == 0)
-    FQuery.Information(FilesRestoredText(restored, total));
+  if (FErrors == 0)
+    FQuery.Information(information);
   else
-    FQuery.ErrorListSummary(CopiedWithErrorsText(restored, errors), FEngine.ErrorList());
-  FLog.Summary(restored, total, errors);
+    FQuery.ErrorListSummary(withErrors, FEngine.ErrorList());
+}
+
+void TRestoreRun::Summary(uint64_t total) {
+  Finish(total, FilesRestoredText(FRestored, total), CopiedWithErrorsText(FRestored, FErrors));
+  FLog.Summary(FRestored, total, FErrors);
 }

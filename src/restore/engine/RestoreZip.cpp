@@ -22,9 +22,11 @@ namespace {
 // A name that would leave the destination.
 constexpr uint32_t ceZipUnsafeName = ceUnsafeName | ceOpZip;
 // An entry path missing from the archive: "File not found".
-constexpr uint32_t ceZipNoEntry = 14;
+constexpr uint32_t ceZipNoEntry = ceMsgNotFound;
 // An earlier entry was restored to the same name: "File already exists".
-constexpr uint32_t ceZipCollision = ceSevError | 20 | ceOpZip;
+constexpr uint32_t ceZipCollision = ceFileExists | ceOpZip;
+// The reader failed without a code of its own.
+constexpr uint32_t ceZipExtract = ceExtract | ceOpZip;
 constexpr uint32_t ceZipDestIsSource = ceDestIsSource | ceOpZip;
 
 bool HasEncryptedNames(const TZipRead& reader) {
@@ -38,7 +40,8 @@ bool FolderInArchive(const TZipRead& reader, const std::string& inner) {
   if (inner.empty()) return true;
   for (int i = 0; i < reader.Count(); ++i) {
     const std::string name = reader.Filename(i);
-    if (InZipFolder(name, inner) || SameText(ExcludeTrailingPathDelimiter(name), inner)) return true;
+    if (InZipFolder(name, inner) || ExcludeTrailingPathDelimiter(name) == ExcludeTrailingPathDelimiter(inner))
+      return true;
   }
   return false;
 }
@@ -94,57 +97,39 @@ void TRestoreRun::ReadEncryptedNames(TZipRead& reader, const std::string& archiv
 
 TEntryResult TRestoreRun::ExtractEntry(TZipRead& reader, int index, const std::string& dest, bool allowSkip,
                                        std::string* sysMsg) {
-  TEntryResult r;
-  r.Dest = dest;
   const TPkHeader* header = reader.Header(index);
   const bool encrypted = reader.IsEncrypted(index);
-  bool afterFailure = false;
-  for (;;) {
-    bool decrypting = false;
-    if (encrypted) {
-      switch (FPasswords.Obtain(reader.Filename(index), allowSkip, afterFailure)) {
-        case krCancel:
-          r.Outcome = eoCancel;
-          return r;
-        case krSkip:
-          r.Outcome = eoSkip;
-          return r;
-        case krNoKey:
-          if (!FZipKeyPassword.empty() || FZipKeyMode != 0) reader.InitEncryption("", 0);
-          FZipKeyPassword.clear();
-          FZipKeyMode = 0;
-          break;
-        case krKey: {
-          decrypting = true;
-          const int mode = header ? header->EncMode : 0;
-          if (FZipKeyPassword != FPasswords.Password().Bytes() || FZipKeyMode != mode) {
-            reader.InitEncryption(FPasswords.Password().Bytes(), mode);
-            WipeString(FZipKeyPassword);
-            FZipKeyPassword = FPasswords.Password().Bytes();
-            FZipKeyMode = mode;
-          }
-          break;
-        }
+  TEntryResult r = WithPassword(reader.Filename(index), encrypted, allowSkip, [&](TKeyResult key) {
+    if (encrypted && key == krNoKey) {
+      if (!FZipKeyPassword.empty() || FZipKeyMode != 0) reader.InitEncryption("", 0);
+      FZipKeyPassword.clear();
+      FZipKeyMode = 0;
+    } else if (key == krKey) {
+      const int mode = header ? header->EncMode : 0;
+      if (FZipKeyPassword != FPasswords.Password().Bytes() || FZipKeyMode != mode) {
+        reader.InitEncryption(FPasswords.Password().Bytes(), mode);
+        WipeString(FZipKeyPassword);
+        FZipKeyPassword = FPasswords.Password().Bytes();
+        FZipKeyMode = mode;
       }
     }
-    r.Outcome = eoDone;
-    r.Code = 0;
+    uint32_t code = 0;
     FControl.SetZipReader(&reader);
     try {
       reader.ExtractToFile(index, dest, FOpt.ArchiveBit);
     } catch (const EZipError& e) {
-      r.Code = e.ZipError ? e.ZipError : (ceSevError | 33 | ceOpZip);
+      code = e.ZipError ? e.ZipError : ceZipExtract;
       if (sysMsg) *sysMsg = e.SysErrorMsg;
     } catch (const Exception& e) {
-      r.Code = ceSevError | 33 | ceOpZip;
+      code = ceZipExtract;
       if (sysMsg) *sysMsg = e.what();
     }
     FControl.SetZipReader(nullptr);
-    if (r.Code == 0 && header && header->IsLink()) FDirs.LinkMade(dest);
-    if (!decrypting || !IsDecryptionFailure(r.Code) || !Restoring()) return r;
-    FPasswords.Forget();
-    afterFailure = true;
-  }
+    if (code == 0 && header && header->IsLink()) FDirs.LinkMade(dest);
+    return code;
+  });
+  r.Dest = dest;
+  return r;
 }
 
 void TRestoreRun::SelectedFromZip(const std::string& archive, const std::string& inner) {
@@ -164,34 +149,28 @@ void TRestoreRun::SelectedFromZip(const std::string& archive, const std::string&
     ++processed;
     FQuery.CurrentFile(entry);
     FLog.ZipEntry(entry, FTarget);
-    int code;
+    TEntryResult r;
     if (!reader) {
-      code = static_cast<int>(openCode);
+      r.Code = openCode;
     } else if (items[i].Index < 0) {
-      code = static_cast<int>(ceZipNoEntry);
+      r.Code = ceZipNoEntry;
     } else if (items[i].Unsafe) {
-      code = static_cast<int>(ceZipUnsafeName);
+      r.Code = ceZipUnsafeName;
     } else if (items[i].Collision) {
-      code = static_cast<int>(ceZipCollision);
+      r.Code = ceZipCollision;
     } else if (ReplacesSource(items[i].Dest, archive)) {
-      code = static_cast<int>(ceZipDestIsSource);
+      r.Code = ceZipDestIsSource;
     } else if (const std::string refused = MakeDestinationDir(ExtractFileDir(items[i].Dest)); !refused.empty()) {
       FileFailed(entry, refused);
       continue;
     } else if (!MayReplace(items[i].Dest, DosTimeToUnixTime(reader->Header(items[i].Index)->TimeStamp))) {
-      code = -3;
+      r.Outcome = eoKept;
     } else {
-      const TEntryResult r = ExtractEntry(*reader, items[i].Index, items[i].Dest, false);
-      code = r.Outcome == eoDone ? static_cast<int>(r.Code) : -2;
+      r = ExtractEntry(*reader, items[i].Index, items[i].Dest, false);
     }
-    if (!Restoring()) break;
-    if (code == -2) {
-      CountRefused(entry, selected);
-      break;
-    }
-    CountSelected(code, entry, selected);
+    if (!Restoring() || !CountSelected(r, entry, selected)) break;
   }
-  Summary(FRestored, processed, FErrors);
+  Summary(processed);
 }
 
 void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::string& inner,
@@ -201,17 +180,12 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
   std::string message;
   std::unique_ptr<TZipRead> reader = OpenArchive(archive, DefaultRestoreBufSize, code, message);
   if (!reader) {
-    FLog.Error(CopyErrorMessage(code));
-    ++FErrors;
-    AddError(TrRestore("Error restoring file: ") + archive, message);
+    CountFailure(TrRestore("Error restoring file: ") + archive, CopyErrorMessage(code), message);
     return;
   }
   const TZipSourcePlan plan = PlanZipSourceDirectory(*reader, inner, filter, FTarget);
   if (!FolderInArchive(*reader, inner)) {
-    const std::string msg = SafeFormat(TrRestore("Directory \"%s\" not found!"), {inner});
-    FLog.Error(msg);
-    ++FErrors;
-    AddError(TrRestore("Error restoring directory: ") + archive + ":" + inner, msg);
+    DirFailed(archive + ":" + inner, SafeFormat(TrRestore("Directory \"%s\" not found!"), {inner}));
     return;
   }
   for (const TZipSourceItem& item : plan.Files) {
@@ -220,39 +194,24 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     if (!Restoring()) break;
     ++FFound;
     FLog.ZipEntry(item.EntryPath, FTarget);
-    std::string sysMsg;
-    uint32_t rc = 0;
+    const std::string name = archive + ":" + item.EntryPath;
+    TEntryResult r;
     if (item.Unsafe) {
-      rc = ceZipUnsafeName;
+      r.Code = ceZipUnsafeName;
     } else if (item.Collision) {
-      rc = ceZipCollision;
+      r.Code = ceZipCollision;
     } else if (ReplacesSource(item.Dest, archive)) {
-      rc = ceZipDestIsSource;
+      r.Code = ceZipDestIsSource;
+    } else if (const std::string refused = MakeDestinationDir(ExtractFileDir(item.Dest)); !refused.empty()) {
+      FileFailed(name, refused);
+      continue;
+    } else if (!MayReplace(item.Dest, DosTimeToUnixTime(reader->Header(item.Index)->TimeStamp))) {
+      r.Outcome = eoKept;
     } else {
-      if (const std::string refused = MakeDestinationDir(ExtractFileDir(item.Dest)); !refused.empty()) {
-        FileFailed(archive + ":" + item.EntryPath, refused);
-        continue;
-      }
-      if (!MayReplace(item.Dest, DosTimeToUnixTime(reader->Header(item.Index)->TimeStamp))) {
-        FLog.NotOverwritten();
-        continue;
-      }
       FQuery.CurrentFile(item.Dest);
-      const TEntryResult r = ExtractEntry(*reader, item.Index, item.Dest, true, &sysMsg);
-      if (r.Outcome != eoDone && Restoring()) PasswordRefused(archive + ":" + item.EntryPath, FErrors);
-      if (r.Outcome == eoSkip) continue;
-      if (r.Outcome == eoCancel) break;
-      rc = r.Code;
+      r = ExtractEntry(*reader, item.Index, item.Dest, true);
     }
-    if (rc == 0) {
-      ++FRestored;
-      FQuery.CounterLine(FCounter(FRestored));
-    } else {
-      const std::string msg = CopyErrorMessage(rc);
-      FLog.Error(msg);
-      ++FErrors;
-      AddError(TrRestore("Error restoring file: ") + archive + ":" + item.EntryPath, msg);
-    }
+    if (!CountEntry(r, name)) break;
   }
   if (!Restoring()) return;
   // Directory entries: created with their stored time and attributes.
@@ -263,48 +222,44 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     const std::string dest = ExcludeTrailingPathDelimiter(item.Dest);
     bool created = false;
     if (item.Unsafe || !h)
-      msgNo = 33;
+      msgNo = ceMsgExtract;
     else if (!MakeDestinationDir(dest, &created).empty())
-      msgNo = 23;
+      msgNo = ceMsgCreateDir;
     else if (SetFileDosTime(dest, h->TimeStamp, true) != 0)
-      msgNo = 15;
+      msgNo = ceMsgTimestamp;
     else if (h->Attr != 0 && FileSetAttr(dest, h->Attr | faDirectory, true) != 0)
-      msgNo = 6;
+      msgNo = ceMsgAttributes;
     // A folder made here takes the entry's mode as unzip does: less the
     // umask, without set-id bits.
     else if (created && h->UnixMode() && SetFileMode(dest, h->UnixMode() & 01777 & ~RestoreUmask()) != 0)
-      msgNo = 6;
-    if (msgNo) {
-      const std::string msg = CopyErrorMessage(msgNo);
-      FLog.Error(msg);
-      ++FErrors;
-      AddError(TrRestore("Error restoring directory: ") + archive + ":" + item.EntryPath, msg);
-    }
+      msgNo = ceMsgAttributes;
+    if (msgNo) DirFailed(archive + ":" + item.EntryPath, CopyErrorMessage(msgNo));
   }
 }
 
-int TRestoreRun::OpenFromZip(const std::string& archive, const std::string& inner, const std::string& name,
-                             const std::string& dir, std::string& dest) {
-  uint32_t code;
+TEntryResult TRestoreRun::OpenFromZip(const std::string& archive, const std::string& inner, const std::string& name,
+                                      const std::string& dir) {
+  TEntryResult r;
   std::string message;
-  std::unique_ptr<TZipRead> reader = OpenArchive(archive, DefaultRestoreBufSize, code, message);
-  if (!reader) return static_cast<int>(code);
+  std::unique_ptr<TZipRead> reader = OpenArchive(archive, DefaultRestoreBufSize, r.Code, message);
+  if (!reader) return r;
   int index;
   if (name.empty()) {
     // The archive itself: only a one-entry archive is opened.
     if (reader->Count() != 1) {
       FQuery.Information(archive + ": " + FileCountText(static_cast<uint64_t>(reader->Count())));
-      return -3;
+      r.Outcome = eoKept;
+      return r;
     }
     index = 0;
   } else {
     index = reader->IndexOf(EntryPath(inner, name));
-    if (index < 0) return static_cast<int>(ceZipNoEntry);
+    if (index < 0) {
+      r.Code = ceZipNoEntry;
+      return r;
+    }
   }
-  dest = WithTrailingDelimiter(dir) + ExtractFileName(reader->Filename(index));
-  const TEntryResult r = ExtractEntry(*reader, index, dest, false);
-  if (r.Outcome != eoDone) return -2;
-  return static_cast<int>(r.Code);
+  return ExtractEntry(*reader, index, WithTrailingDelimiter(dir) + ExtractFileName(reader->Filename(index)), false);
 }
 
 void TRestoreRun::ZipPage() {
@@ -317,7 +272,6 @@ void TRestoreRun::ZipPage() {
   if (!CheckTarget(false, false)) return;
   EnterRunning();
   std::unique_ptr<TZipRead> reader;
-  uint64_t copied = 0, errors = 0;
   // Archives were loaded with their empty directories shown.
   for (const TZipRestoreStep& step : PlanZipRestore(*list, FTarget, true)) {
     if (!Restoring()) break;
@@ -330,67 +284,39 @@ void TRestoreRun::ZipPage() {
       uint32_t code;
       std::string message;
       reader = OpenArchive(step.Path, FOpt.BufferSize, code, message, true);
-      if (!reader) {
-        FLog.Error(CopyErrorMessage(code));
-        ++errors;
-        AddError(TrRestore("Error restoring file: ") + step.Path, message);
-      }
+      if (!reader) CountFailure(TrRestore("Error restoring file: ") + step.Path, CopyErrorMessage(code), message);
       continue;
     }
     if (step.Kind == zsCreateDir) {
-      if (const std::string refused = MakeDestinationDir(step.Path); !refused.empty()) {
-        FLog.Error(refused);
-        ++errors;
-        AddError(TrRestore("Error restoring directory: ") + step.Path, refused);
-      }
+      if (const std::string refused = MakeDestinationDir(step.Path); !refused.empty()) DirFailed(step.Path, refused);
       continue;
     }
     if (!reader) continue;  // its archive could not be read (reported)
     FQuery.CurrentFile(info.FSource);
     FLog.ZipEntry(info.FSource, FTarget);
     std::string sysMsg;
-    uint32_t rc;
+    TEntryResult r;
     const TPkHeader* h = reader->Header(step.DirIndex);
     if (step.Kind == zsUnsafe) {
-      rc = ceZipUnsafeName;
+      r.Code = ceZipUnsafeName;
     } else if (step.Kind == zsCollision) {
-      rc = ceZipCollision;
+      r.Code = ceZipCollision;
     } else if (ReplacesSource(step.Path, reader->ZipName())) {
-      rc = ceZipDestIsSource;
+      r.Code = ceZipDestIsSource;
     } else if (!h) {
-      rc = ceZipNoEntry;
+      r.Code = ceZipNoEntry;
     } else if (const std::string refused = MakeDestinationDir(ExtractFileDir(step.Path)); !refused.empty()) {
-      rc = ceSevError | 23 | ceOpZip;
+      r.Code = ceCreateDir | ceOpZip;
       sysMsg = refused;
     } else if (!MayReplace(step.Path, DosTimeToUnixTime(h->TimeStamp))) {
-      FLog.NotOverwritten();
-      continue;
+      r.Outcome = eoKept;
     } else {
-      const TEntryResult r = ExtractEntry(*reader, step.DirIndex, step.Path, true, &sysMsg);
-      if (r.Outcome != eoDone && Restoring()) PasswordRefused(info.FName, errors);
-      if (r.Outcome == eoSkip) continue;
-      if (r.Outcome == eoCancel) break;
-      rc = r.Code;
+      r = ExtractEntry(*reader, step.DirIndex, step.Path, true, &sysMsg);
     }
-    if (rc == 0) {
-      ++copied;
-      FQuery.CounterLine(FCounter(copied));
-    } else {
-      const std::string msg = CopyErrorMessage(rc);
-      FLog.Error(msg);
-      ++errors;
-      AddError(TrRestore("Error restoring file: ") + info.FName, sysMsg.empty() ? msg : sysMsg);
-    }
+    if (!CountEntry(r, info.FName, sysMsg)) break;
   }
   reader.reset();
-  Result.Restored = copied;
-  Result.Total = copied + errors;
-  Result.Errors = errors;
-  Result.Stopped = !Restoring();
-  if (errors == 0)
-    FQuery.Information(FilesCopiedText(copied));
-  else
-    FQuery.ErrorListSummary(CopiedWithErrorsText(copied, errors), FEngine.ErrorList());
+  Finish(FRestored + FErrors, FilesCopiedText(FRestored), CopiedWithErrorsText(FRestored, FErrors));
 }
 
 void TRestoreRun::OpenZipPageEntry(int listIndex) {
@@ -405,7 +331,7 @@ void TRestoreRun::OpenZipPageEntry(int listIndex) {
     if (list->FileType(i) == ftZipName) archive = list->GetFileTransferInfo(i).FSource;
   const std::string dir = FEngine.AvTempDir();
   if (dir.empty() || !ForceDirectories(dir)) {
-    FQuery.Error(CopyErrorMessage(ceSevError | 23));
+    FQuery.Error(CopyErrorMessage(ceCreateDir));
     return;
   }
   if (info.Encrypted) {
@@ -435,9 +361,9 @@ void TRestoreRun::OpenZipPageEntry(int listIndex) {
     try {
       reader->ExtractToFile(info.DirIndex, dest, false);
     } catch (const EZipError& e) {
-      code = e.ZipError ? e.ZipError : (ceSevError | 33 | ceOpZip);
+      code = e.ZipError ? e.ZipError : ceZipExtract;
     } catch (const Exception&) {
-      code = ceSevError | 33 | ceOpZip;
+      code = ceZipExtract;
     }
     FControl.SetZipReader(nullptr);
   }

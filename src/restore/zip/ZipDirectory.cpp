@@ -106,8 +106,8 @@ uint32_t TPkHeader::UnixMode() const {
 bool TPkHeader::IsLink() const { return Host() == ZipHostUnix && ((ExtAttr >> 16) & 0170000) == 0120000; }
 
 EZipError::EZipError(const std::string& ErrString, uint32_t ErrCode, const std::string& ASysErrMsg)
-    : EInOutError(ErrString, static_cast<int>(ErrCode | ZipOpFlag)),
-      ZipError(ErrCode | ZipOpFlag),
+    : EInOutError(ErrString, static_cast<int>(ErrCode | ceOpZip)),
+      ZipError(ErrCode | ceOpZip),
       SysErrorMsg(ASysErrMsg) {}
 
 TZip::TZip(const std::string& ZipName, const std::string& Password, int AKeyMode, int ABufSize,
@@ -170,7 +170,7 @@ TPkHeader* TZip::Header(int Index) const {
 TZipRead::TZipRead(const std::string& ZipName, const std::string& Password, int AKeyMode, int ABufSize) try
     : TZip(ZipName, Password, AKeyMode, ABufSize, fmOpenRead) {
 } catch (const EExtFileStreamError& e) {
-  throw EZipError(SafeFormat(TrRestore(N_("Error opening \"%s\"")), {ZipName}), zsError | 2, e.what());
+  throw EZipError(SafeFormat(TrRestore(N_("Error opening \"%s\"")), {ZipName}), ceOpenFile, e.what());
 }
 
 TZipRead::~TZipRead() {
@@ -204,11 +204,11 @@ void TZipRead::OpenSegment(int n) {
   FSegNo = n;
   FSegStream.reset();
   if (n == FCurSeg) return;
-  if (n < 0 || n > FCurSeg) throw TZipFailure{zeSegment};
+  if (n < 0 || n > FCurSeg) throw TZipFailure{ceMsgSegment};
   try {
     FSegStream = std::make_unique<TZipStream>(SegmentFileName(ZName, n), fmOpenRead);
   } catch (const EExtFileStreamError&) {
-    throw TZipFailure{zeSegment};
+    throw TZipFailure{ceMsgSegment};
   }
 }
 
@@ -243,7 +243,7 @@ bool TZipRead::DecryptEntryName(const std::vector<uint8_t>& Field, std::string& 
 void TZipRead::ReadDirectory(const TDirStat& Callback) {
   TZipEndInfo end;
   uint32_t endError = ReadZipEnd(*FStream, end);
-  if (endError) RaiseRead(zsError | endError);
+  if (endError) RaiseRead(ceSevError | endError);
 
   FNumSeg = FCurSeg = static_cast<int32_t>(end.ThisDisk);
   FSegNo = FCurSeg;
@@ -263,10 +263,10 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
         try {
           got = SegStream().Read(buf.data(), static_cast<int64_t>(buf.size()));
         } catch (const EStreamError&) {
-          throw TZipFailure{zeRead};
+          throw TZipFailure{ceMsgRead};
         }
         if (got <= 0) {
-          if (FSegNo >= FCurSeg) throw TZipFailure{zeRead};
+          if (FSegNo >= FCurSeg) throw TZipFailure{ceMsgRead};
           NextSegment();
           continue;
         }
@@ -286,16 +286,16 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
     try {
       SegStream().SetPosition(end.DirOffset);
     } catch (const EStreamError&) {
-      throw TZipFailure{zeRead};
+      throw TZipFailure{ceMsgRead};
     }
     std::vector<uint8_t> extra;
     std::string raw;
     for (uint64_t i = 0; i < end.Entries; ++i) {
       uint8_t h[ZipCentralSize];
       readBytes(h, sizeof h);
-      if (Get32(h) != ZipCentralSignature) throw TZipFailure{zeSignature};
+      if (Get32(h) != ZipCentralSignature) throw TZipFailure{ceMsgSignature};
       uint16_t method = Get16(h + 10);
-      if (method != cmStored && method != cmDeflate && method != cmAes) throw TZipFailure{zeFormat};
+      if (method != cmStored && method != cmDeflate && method != cmAes) throw TZipFailure{ceMsgFormat};
       uint16_t n = Get16(h + 28), m = Get16(h + 30), k = Get16(h + 32);
       raw.resize(n);
       readBytes(raw.data(), n);
@@ -367,9 +367,9 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
     error = f.Number;
   }
   CloseSegment();
-  if (!error && nameFailed) error = zeDecrypt;
-  if (!error && EntriesOverlap()) error = zeFormat;
-  if (error) RaiseRead(zsError | error);
+  if (!error && nameFailed) error = ceMsgDecrypt;
+  if (!error && EntriesOverlap()) error = ceMsgFormat;
+  if (error) RaiseRead(ceSevError | error);
 }
 
 bool TZipRead::EntriesOverlap() const {

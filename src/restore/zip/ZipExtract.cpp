@@ -85,20 +85,20 @@ void TZipRead::CheckLocalHeader(const TPkHeader& pkHeader, const TZipFileInfo& I
   if (same && !(Info.Flag & gpDataDescriptor))
     same = Info.CSize == pkHeader.CSize && Info.USize == pkHeader.USize;
   if (same && !(pkHeader.GpFlag & gpEncryptedName)) same = Info.RawName == pkHeader.FName;
-  if (!same) throw TZipFailure{zeFormat, "The local header does not match the directory entry"};
+  if (!same) throw TZipFailure{ceMsgFormat, "The local header does not match the directory entry"};
 }
 
 TStream& TZipRead::PrepareEntryData(const TPkHeader& pkHeader, TZipFileInfo& Info,
                                     std::unique_ptr<TStream>& Owned) {
   TEncryption* crypt = FEncryption.get();
   if (FNumSeg <= 0 || pkHeader.Segment == FCurSeg) {
-    if (!ReadLocalHeader(*FStream, &pkHeader, Info, crypt)) throw TZipFailure{zeRead, WinErrorText(ERROR_HANDLE_EOF)};
+    if (!ReadLocalHeader(*FStream, &pkHeader, Info, crypt)) throw TZipFailure{ceMsgRead, WinErrorText(ERROR_HANDLE_EOF)};
     CheckLocalHeader(pkHeader, Info);
     return *FStream;
   }
   OpenSegment(pkHeader.Segment);
   TStream& seg = SegStream();
-  if (!ReadLocalHeader(seg, &pkHeader, Info, crypt)) throw TZipFailure{zeRead, WinErrorText(ERROR_HANDLE_EOF)};
+  if (!ReadLocalHeader(seg, &pkHeader, Info, crypt)) throw TZipFailure{ceMsgRead, WinErrorText(ERROR_HANDLE_EOF)};
   CheckLocalHeader(pkHeader, Info);
   const int64_t pos = seg.Position();
   const int64_t size = seg.Size();
@@ -109,7 +109,7 @@ TStream& TZipRead::PrepareEntryData(const TPkHeader& pkHeader, TZipFileInfo& Inf
     try {
       Owned.reset(TWriteFileStream::CreateUnique(fZipTmpDir + "zip.tmp-XXXXXX", 0, true));
     } catch (const EWriteFileStreamError& e) {
-      throw TZipFailure{zeCreate, e.what()};
+      throw TZipFailure{ceMsgCreate, e.what()};
     }
   } else {
     Owned = std::make_unique<TMemoryStream>();
@@ -118,7 +118,7 @@ TStream& TZipRead::PrepareEntryData(const TPkHeader& pkHeader, TZipFileInfo& Inf
   int64_t got = size - pos;
   if (uint32_t r = CopyStreamRange(seg, *Owned, got, msg)) throw TZipFailure{r, msg};
   while (got < Info.CSize) {
-    if (FCancelled.load()) throw TZipFailure{zeUserBreak, ""};
+    if (FCancelled.load()) throw TZipFailure{ceMsgUserBreak, ""};
     NextSegment();
     TStream& next = SegStream();
     const int64_t n = std::min(Info.CSize - got, next.Size());
@@ -148,7 +148,7 @@ void TZipRead::RunEntryWorker(
     Code = f.Number;
     SysMsg = f.SysMsg;
   } catch (const EStreamError& e) {
-    Code = zeRead;
+    Code = ceMsgRead;
     SysMsg = e.what();
   }
   owned.reset();
@@ -171,7 +171,7 @@ void TZipRead::ExtractToFile(const TPkHeader& pkHeader, const std::string& DestF
                                                 static_cast<uint32_t>(FBufferSize), /*ASpeedLimit=*/true, FOnProgress);
       },
       c, msg);
-  if (c) RaiseRead(zsError | c, msg);
+  if (c) RaiseRead(ceSevError | c, msg);
   int rc;
   if (pkHeader.MTime)
     rc = SetFileLastWriteTime(dest, pkHeader.MTime, false);
@@ -179,7 +179,7 @@ void TZipRead::ExtractToFile(const TPkHeader& pkHeader, const std::string& DestF
     rc = SetFileDosTime(dest, pkHeader.TimeStamp, true);
   if (rc)
     throw EZipError(SafeFormat(TrRestore(N_("Error setting timestamps of \"%s\"")), {DestFilename}),
-                    zsWarning | zeTimestamp, WinErrorText(rc));
+                    ceSevWarning | ceMsgTimestamp, WinErrorText(rc));
   uint32_t attr = pkHeader.Attr & RestorableAttributes;
   if (ResetArchiveBit) attr &= ~faArchive;
   rc = FileSetAttr(dest, attr, false);
@@ -188,12 +188,12 @@ void TZipRead::ExtractToFile(const TPkHeader& pkHeader, const std::string& DestF
   if (!rc && pkHeader.UnixMode()) rc = SetFileMode(dest, pkHeader.UnixMode() & 01777 & ~RestoreUmask());
   if (rc)
     throw EZipError(SafeFormat(TrRestore(N_("Error setting attributes of \"%s\"")), {DestFilename}),
-                    zsWarning | zeAttr, WinErrorText(rc));
+                    ceSevWarning | ceMsgAttributes, WinErrorText(rc));
 }
 
 void TZipRead::ExtractLink(const TPkHeader& pkHeader, const std::string& Dest) {
   // A link text longer than a path can be is no link.
-  if (pkHeader.USize >= PATH_MAX) RaiseRead(zsError | zeExtract, WinErrorText(ERROR_FILENAME_EXCED_RANGE));
+  if (pkHeader.USize >= PATH_MAX) RaiseRead(ceSevError | ceMsgExtract, WinErrorText(ERROR_FILENAME_EXCED_RANGE));
   TMemoryStream text;
   uint32_t c;
   std::string msg;
@@ -204,25 +204,25 @@ void TZipRead::ExtractLink(const TPkHeader& pkHeader, const std::string& Dest) {
                                                 static_cast<uint32_t>(FBufferSize), /*ASpeedLimit=*/true, FOnProgress);
       },
       c, msg);
-  if (c) RaiseRead(zsError | c, msg);
+  if (c) RaiseRead(ceSevError | c, msg);
   const std::string target(reinterpret_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
   if (target.empty() || target.find('\0') != std::string::npos)
-    RaiseRead(zsError | zeExtract, WinErrorText(ERROR_INVALID_PARAMETER));
+    RaiseRead(ceSevError | ceMsgExtract, WinErrorText(ERROR_INVALID_PARAMETER));
   FILETIME mtime = pkHeader.MTime;
   if (!mtime) {
     const int64_t t = DosTimeToUnixTime(pkHeader.TimeStamp);
     if (t > 0) mtime = UnixTimeToFileTime(static_cast<uint32_t>(t));
   }
   if (const int rc = RestoreSymlink(target, Dest, true, mtime))
-    RaiseRead(zsError | zeCreate, WinErrorText(rc));
+    RaiseRead(ceSevError | ceMsgCreate, WinErrorText(rc));
 }
 
 void TZipRead::ExtractToFile(int Index, const std::string& DestFilename, bool ResetArchiveBit) {
   const TPkHeader* h = Header(Index);
-  if (!h) RaiseRead(zsError | zeRead);
-  if ((h->GpFlag & gpEncrypted) && !FEncryption) RaiseRead(zsError | zeDecrypt);
+  if (!h) RaiseRead(ceSevError | ceMsgRead);
+  if ((h->GpFlag & gpEncrypted) && !FEncryption) RaiseRead(ceSevError | ceMsgDecrypt);
   if (h->UnsafeName)
-    RaiseRead(zsError | zeExtract,
+    RaiseRead(ceSevError | ceMsgExtract,
               SafeFormat(TrRestore(N_("The entry \"%s\" would be written outside the destination folder")),
                          {Filename(Index)}));
   ExtractToFile(*h, DestFilename, ResetArchiveBit);
@@ -230,18 +230,18 @@ void TZipRead::ExtractToFile(int Index, const std::string& DestFilename, bool Re
 
 std::string TZipRead::ExtractToDirectory(int Index, const std::string& DestDir, bool ResetArchiveBit) {
   const TPkHeader* h = Header(Index);
-  if (!h) RaiseRead(zsError | zeRead);
+  if (!h) RaiseRead(ceSevError | ceMsgRead);
   std::string path;
   if (h->UnsafeName || !EntryDestination(DestDir, Filename(Index), path))
-    RaiseRead(zsError | zeExtract,
+    RaiseRead(ceSevError | ceMsgExtract,
               SafeFormat(TrRestore(N_("The entry \"%s\" would be written outside the destination folder")),
                          {Filename(Index)}));
   if (h->IsDir) {
-    if (!ForceDirectories(path)) RaiseRead(zsError | zeCreate, WinErrorText(LastWinError()));
+    if (!ForceDirectories(path)) RaiseRead(ceSevError | ceMsgCreate, WinErrorText(LastWinError()));
     return path;
   }
   std::string parent = ExtractFileDir(path);
-  if (!parent.empty() && !ForceDirectories(parent)) RaiseRead(zsError | zeCreate, WinErrorText(LastWinError()));
+  if (!parent.empty() && !ForceDirectories(parent)) RaiseRead(ceSevError | ceMsgCreate, WinErrorText(LastWinError()));
   ExtractToFile(Index, path, ResetArchiveBit);
   return path;
 }
@@ -264,7 +264,7 @@ bool TZipRead::ExtractToStream(const std::string& Name, TStream& sDest) {
   } catch (const EStreamError&) {
   }
   if (c)
-    throw EZipError(SafeFormat(TrRestore(N_("Error extracting from \"%s\"")), {ZName}), zsError | c, msg);
+    throw EZipError(SafeFormat(TrRestore(N_("Error extracting from \"%s\"")), {ZName}), ceSevError | c, msg);
   return true;
 }
 
@@ -275,12 +275,12 @@ void TZipRead::CompareToFile(const TPkHeader& pkHeader, const std::string& RefFi
   std::string msg;
   std::unique_ptr<TExtFileStream> refStream;
   if (!FileExists(ref, false)) {
-    c = zeNotFound;
+    c = ceMsgNotFound;
   } else {
     try {
       refStream = std::make_unique<TExtFileStream>(ref, fmOpenRead | fmShareDenyNone);
     } catch (const EExtFileStreamError& e) {
-      c = zeCreate;
+      c = ceMsgCreate;
       msg = e.what();
     }
   }
@@ -295,13 +295,13 @@ void TZipRead::CompareToFile(const TPkHeader& pkHeader, const std::string& RefFi
   if (c) {
     throw EZipError(SafeFormat(TrRestore(N_("Error comparing file from \"%s\" to \"%s\"")),
                                {ZName, ExtractFileName(RefFilename)}),
-                    zsError | c, msg);
+                    ceSevError | c, msg);
   }
 }
 
 void TZipRead::CompareToFile(int Index, const std::string& DestFilename) {
   const TPkHeader* h = Header(Index);
   if (!h) return;
-  if ((h->GpFlag & gpEncrypted) && !FEncryption) RaiseRead(zsError | zeDecrypt);
+  if ((h->GpFlag & gpEncrypted) && !FEncryption) RaiseRead(ceSevError | ceMsgDecrypt);
   CompareToFile(*h, DestFilename);
 }

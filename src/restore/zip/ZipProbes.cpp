@@ -62,11 +62,11 @@ uint32_t ReadZipEnd(TStream& Stream, TZipEndInfo& Info) {
   try {
     size = Stream.Size();
   } catch (const EStreamError&) {
-    return zeSignature;
+    return ceMsgSignature;
   }
   uint8_t e[ZipEndSize];
   const int64_t endPos = FindZipEnd(Stream, size, e);
-  if (endPos < 0) return zeSignature;
+  if (endPos < 0) return ceMsgSignature;
   Info.EndPos = endPos;
   Info.ThisDisk = Get16(e + 4);
   Info.DirDisk = Get16(e + 6);
@@ -91,21 +91,21 @@ uint32_t ReadZipEnd(TStream& Stream, TZipEndInfo& Info) {
 
   uint8_t l[Zip64LocatorSize], z[Zip64EndSize];
   int64_t locator = endPos - Zip64LocatorSize;
-  if (!ReadAt(Stream, locator, l, Zip64LocatorSize) || Get32(l) != Zip64LocatorSignature) return zeSignature;
+  if (!ReadAt(Stream, locator, l, Zip64LocatorSize) || Get32(l) != Zip64LocatorSignature) return ceMsgSignature;
   uint64_t at = Get64(l + 8);
   if (at > static_cast<uint64_t>(locator) || !ReadAt(Stream, static_cast<int64_t>(at), z, Zip64EndSize) ||
       Get32(z) != Zip64EndSignature)
-    return zeSignature;
+    return ceMsgSignature;
   Info.Zip64 = true;
   Info.TotalDisks = Get32(l + 16);
   Info.ThisDisk = Get32(z + 16);
   Info.DirDisk = Get32(z + 20) & 0xFFFF;
   Info.Entries = Get64(z + 32);
   uint64_t offset = Get64(z + 48);
-  if (offset > static_cast<uint64_t>(INT64_MAX)) return zeSignature;
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return ceMsgSignature;
   Info.DirOffset = static_cast<int64_t>(offset);
   // More segments than a 16-bit segment number can name cannot be opened.
-  if (Info.ThisDisk > 0xFFFF) return zeSignature;
+  if (Info.ThisDisk > 0xFFFF) return ceMsgSignature;
   return 0;
 }
 

@@ -9,7 +9,7 @@ TZipReadThread::TZipReadThread(TStream* ZStream, const std::string& AFileName, T
                                TFileProgressEvent AOnProgress)
     : TUnZipThread("", AFileName, AEncryption, ABufSize), FZStream(ZStream), FZipInfo(AZipInfo),
       FSpeedLimit(ASpeedLimit) {
-  FErrFlag = ZipOpFlag;
+  FErrFlag = ceOpZip;
   FOverwrite = true;
   SetOnProgress(std::move(AOnProgress));
 }
@@ -19,7 +19,7 @@ TZipReadThread::TZipReadThread(TStream* ZStream, TStream* ADest, TEncryption* AE
                                TFileProgressEvent AOnProgress)
     : TUnZipThread("", "", AEncryption, ABufSize), FZStream(ZStream), FDestStream(ADest), FZipInfo(AZipInfo),
       FSpeedLimit(ASpeedLimit) {
-  FErrFlag = ZipOpFlag;
+  FErrFlag = ceOpZip;
   SetOnProgress(std::move(AOnProgress));
 }
 
@@ -27,7 +27,7 @@ TZipReadThread::TZipReadThread(TStream* ZStream, TStream* ADest, uint32_t ABufSi
                                TFileProgressEvent AOnProgress)
     : TUnZipThread("", "", nullptr, ABufSize), FZStream(ZStream), FDestStream(ADest), RdLocalHeader(true),
       FSpeedLimit(ASpeedLimit) {
-  FErrFlag = ZipOpFlag;
+  FErrFlag = ceOpZip;
   SetOnProgress(std::move(AOnProgress));
 }
 
@@ -47,7 +47,7 @@ void TZipReadThread::Execute() {
       if ((r = CreateDestination())) return r;
       dest = sDest.get();
     } else if (!dest) {
-      return zsError | zeNoStream;
+      return ceSevError | ceMsgNoStream;
     } else if (RdLocalHeader && !TZipRead::ReadLocalHeader(*FZStream, nullptr, FZipInfo, FCrypting)) {
       return ceReadFile;
     }
@@ -72,10 +72,10 @@ uint32_t TZipReadThread::CompareStreams(TStream& Ref, TStream& Data) {
     dataSize = Data.Size();
   } catch (const Exception& e) {
     RecordException(e);
-    return zsSecond | zeRead;
+    return ceSevSecondFile | ceMsgRead;
   }
   DoProgress(acVerify, FSpeedLimit, -size);
-  if (size != dataSize) return zsError | zeSize;
+  if (size != dataSize) return ceSevError | ceMsgSize;
   std::unique_ptr<uint8_t[]> other(new uint8_t[FBufSize]);
   try {
     Ref.SetPosition(0);
@@ -95,13 +95,13 @@ uint32_t TZipReadThread::CompareStreams(TStream& Ref, TStream& Data) {
       return ceReadFile;
     }
     try {
-      if (Data.Read(other.get(), n) != n) return zsSecond | zeRead;
+      if (Data.Read(other.get(), n) != n) return ceSevSecondFile | ceMsgRead;
     } catch (const Exception& e) {
       RecordException(e);
-      return zsSecond | zeRead;
+      return ceSevSecondFile | ceMsgRead;
     }
     if (UserBreak()) return ceUserBreak;
-    if (std::memcmp(Buffer(), other.get(), static_cast<size_t>(n)) != 0) return zsError | zeContent;
+    if (std::memcmp(Buffer(), other.get(), static_cast<size_t>(n)) != 0) return ceSevError | ceMsgContent;
     done += n;
     DoProgress(acVerify, FSpeedLimit, done);
   }
@@ -120,7 +120,7 @@ void TZipCompareThread::Execute() {
   FinishThread(Guarded([this]() -> uint32_t {
     // Different sizes need no decoding.
     try {
-      if (FRef->Size() != FZipInfo.USize) return zsError | zeSize;
+      if (FRef->Size() != FZipInfo.USize) return ceSevError | ceMsgSize;
     } catch (const Exception& e) {
       RecordException(e);
       return ceReadFile;

@@ -53,7 +53,7 @@ bool InZipFolder(const std::string& EntryPath, const std::string& Inner) {
   const std::string folder = ExcludeTrailingPathDelimiter(Inner);
   if (folder.empty()) return true;
   return EntryPath.size() > folder.size() && IsPathDelimiter(EntryPath[folder.size()]) &&
-         SameText(EntryPath.substr(0, folder.size()), folder);
+         EntryPath.compare(0, folder.size(), folder) == 0;
 }
 
 namespace {

@@ -48,8 +48,9 @@ struct TZipSourcePlan {
 };
 
 // Whether EntryPath lies in the folder Inner of the archive ("" is the
-// whole archive); whole path components, without regard to case as the
-// archive's own look-ups.
+// whole archive); whole path components that compare exactly, as file
+// names do on Linux. The one rule for everything that takes a folder of an
+// archive.
 bool InZipFolder(const std::string& EntryPath, const std::string& Inner);
 
 // "whole directory" from an archive: files below Inner whose file name

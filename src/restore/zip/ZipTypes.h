@@ -1,8 +1,10 @@
 #pragma once
 // Structures of zip archives as the reader keeps them, and the reader's
-// exception.
+// exception. The reader's codes are copy error codes (CopyErrors.h) with
+// the operation ceOpZip.
 #include "common/base/Exceptions.h"
 #include "common/fs/FileTimes.h"
+#include "restore/copy/CopyErrors.h"
 
 #include <cstdint>
 #include <string>
@@ -42,18 +44,6 @@ inline constexpr uint16_t cmAes = 99;
 // "version made by" host of archives written on Unix: the high word of the
 // external attributes holds the mode bits.
 inline constexpr int ZipHostUnix = 3;
-
-// Message numbers of the reader (low byte of its codes).
-enum : uint32_t {
-  zeCreate = 1, zeRead = 4, zeWrite = 5, zeAttr = 6, zeDisk = 7, zeDecrypt = 11, zeVerify = 12, zeNotFound = 14,
-  zeTimestamp = 15, zeNoStream = 18, zeSize = 21, zeContent = 30, zeSignature = 32, zeExtract = 33,
-  zeFormat = 34, zeSegment = 36, zeUserBreak = 128
-};
-// Severity: error, warning, error with the second file of a comparison.
-inline constexpr uint32_t zsError = 0x100;
-inline constexpr uint32_t zsWarning = 0x200;
-inline constexpr uint32_t zsSecond = 0x300;
-inline constexpr uint32_t ZipOpFlag = 0x4000;
 
 // The AES extra field.
 struct TPKExtraEncField {

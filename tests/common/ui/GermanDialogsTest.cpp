@@ -6,6 +6,8 @@
 #include "common/ProcessValues.h"
 #include "common/base/Translate.h"
 #include "common/ui/ShowMessageDlg.h"
+#include "support/Catalogue.h"
+#include "support/ScopedValue.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -56,17 +58,7 @@ protected:
     if (const char* v = std::getenv("LANGUAGE")) SavedLanguage = v;
     SavedDomain = textdomain(nullptr);
     for (const char* domain : Domains) SavedBindings.push_back(bindtextdomain(domain, nullptr));
-    SavedDir = ProgramDir;
-    SavedName = ProgramName;
-    SavedConfig = SharedConfigFile;
-    SavedCode = LanguageCode;
-    SavedApp = AppPath;
-
-    const std::string dir = Tmp / "locale/de/LC_MESSAGES";
-    std::filesystem::create_directories(dir);
-    const std::string cmd = "msgfmt --check-format -o '" + dir + "/dialogs.mo' '" AV_SOURCE_DIR
-                            "/locale/de/LC_MESSAGES/dialogs.po'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_EQ(CompileGermanCatalogue(Tmp.Path(), "dialogs"), "");
     ProgramDir = Tmp.Path() + "/";
     ProgramName = "AvTest";
   }
@@ -79,11 +71,6 @@ protected:
     std::setlocale(LC_ALL, SavedLocale.c_str());
     // Setting the domain again also drops the translations gettext cached.
     textdomain(SavedDomain.c_str());
-    ProgramDir = SavedDir;
-    ProgramName = SavedName;
-    SharedConfigFile = SavedConfig;
-    LanguageCode = SavedCode;
-    AppPath = SavedApp;
   }
 
   void StartWith(const std::string& Language) {
@@ -94,7 +81,9 @@ protected:
 
   static constexpr const char* Domains[] = {"AvTest", UnitsDomain, DialogsDomain};
   ScopedTempDir Tmp;
-  std::string SavedLocale, SavedDomain, SavedDir, SavedName, SavedConfig, SavedCode, SavedApp;
+  std::string SavedLocale, SavedDomain;
+  ScopedValue<std::string> KeepDir{ProgramDir}, KeepName{ProgramName}, KeepConfig{SharedConfigFile},
+      KeepCode{LanguageCode}, KeepApp{AppPath};
   std::optional<std::string> SavedLanguage;
   std::vector<std::string> SavedBindings;
 };

@@ -2,6 +2,7 @@
 #include "common/ProcessValues.h"
 #include "common/ui/ShowHelp.h"
 #include "common/ui/ShowMessageDlg.h"
+#include "support/ScopedValue.h"
 #include "support/TestEnv.h"
 #include "support/ui/ModalAnswers.h"
 
@@ -22,7 +23,6 @@ namespace {
 class ShowHelpTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    FSavedProgramDir = ProgramDir;
     ProgramDir = FDir.Path() + "/";
     std::filesystem::create_directories(FDir / "help");
     for (const char* page : {"ave-help.html", "av-restore.html"}) std::ofstream(FDir / ("help/" + std::string(page))) << "<html></html>";
@@ -33,7 +33,6 @@ protected:
   }
   void TearDown() override {
     SetHelpUrlOpener({});
-    ProgramDir = FSavedProgramDir;
   }
   // The error text shown, empty when no message appeared.
   QString ShowAndCatchError(const std::string& topic) {
@@ -49,7 +48,7 @@ protected:
   }
 
   ScopedTempDir FDir;
-  std::string FSavedProgramDir;
+  ScopedValue<std::string> FKeepDir{ProgramDir};
   std::vector<QUrl> FOpened;
   bool FOpenerSucceeds = true;
 };
@@ -79,8 +78,7 @@ TEST_F(ShowHelpTest, MissingPageOrFailingBrowserReportsNoHelp) {
 
 // The pages shipped in help/ hold every topic and anchor the tools open.
 TEST(HelpPages, EveryTopicTheToolsOpenExists) {
-  const std::string saved = ProgramDir;
-  ProgramDir = std::string(AV_SOURCE_DIR) + "/";
+  ScopedValue<std::string> keepDir(ProgramDir, std::string(AV_SOURCE_DIR) + "/");
   for (const char* topic : {"", "av-restore.html#avrest", "av-restore.html#zip", "av-starter.html", "av-planer.html",
                             "av-dlink.html", "av-sched.html", "av-sched.html#tasks"}) {
     SCOPED_TRACE(topic);
@@ -94,5 +92,4 @@ TEST(HelpPages, EveryTopicTheToolsOpenExists) {
     page << in.rdbuf();
     EXPECT_NE(page.str().find("id=\"" + t.substr(hash + 1) + "\""), std::string::npos);
   }
-  ProgramDir = saved;
 }

@@ -6,9 +6,11 @@
 #include "common/fs/FileUtils.h"
 #include "common/ProcessValues.h"
 #include "common/base/TextCodec.h"
+#include "support/ScopedValue.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 TMemIniFile FromText(const std::string& text) {
@@ -228,8 +230,13 @@ TEST(RestoreSettings, OptionsRoundTrip) {
   s.Filter = "^a";
   s.Timespan = 10;
   s.BakCopies = 1;
+  s.Target = "restored//";
   TRestoreOptions o;
   ApplySettings(s, o);
+  // A relative destination is taken below the current folder.
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(o.Target, std::string(cwd) + "/restored");
   EXPECT_EQ(o.Mode, rmSchedule);
   EXPECT_TRUE(o.UnpackZip);
   EXPECT_FALSE(o.UnpackGz || o.CreationTime);
@@ -259,19 +266,14 @@ TEST(RestoreSettings, SettingsFolderRule) {
   EXPECT_EQ(RestoreSettingsFolder("/opt/arcavo/", "", false), "/opt/arcavo/");
 
   ScopedTempDir dir;
-  const std::string savedDir = ProgramDir, savedName = ProgramName, savedApp = AppPath;
-  ProgramDir = dir / "prog/";
-  ProgramName = "AvRestore";
-  AppPath = dir / "appdata/Arcavo6/";
+  ScopedValue<std::string> keepDir(ProgramDir, dir / "prog/"), keepName(ProgramName, "AvRestore"),
+      keepApp(AppPath, dir / "appdata/Arcavo6/"), keepSettings(SettingsDir);
   const std::string ini = InitRestoreSettingsFile();
   EXPECT_EQ(SettingsDir, AppPath);
   EXPECT_TRUE(DirectoryExists(SettingsDir));
   EXPECT_EQ(ini, AppPath + "AvRestore.ini");
   EXPECT_EQ(RestoreLogFileName(), AppPath + "AvRestore.log");
   EXPECT_EQ(MainProgramIniName(), AppPath + "Arcavo.ini");
-  ProgramDir = savedDir;
-  ProgramName = savedName;
-  AppPath = savedApp;
 }
 
 TEST(RestoreSettings, MainProgramSettings) {

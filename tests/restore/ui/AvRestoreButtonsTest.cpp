@@ -9,6 +9,7 @@
 #include "restore/app/RestoreSettings.h"
 #include "restore/ui/FilePreviewDialog.h"
 #include "restore/ui/ZipPage.h"
+#include "support/ScopedValue.h"
 #include "support/ZipFixture.h"
 #include "support/ui/ScriptedFileChooser.h"
 
@@ -84,12 +85,7 @@ TEST_F(MainWindowFixture, FileAssociationsYesWritesNoRemovesCancelKeeps) {
 TEST_F(MainWindowFixture, HelpTopicFollowsThePageAndInfoNamesTheProgram) {
   // The pages are looked up beside the program: the build copies them to
   // the test programs' folder (the working directory is not that folder).
-  const std::string savedDir = ProgramDir;
-  ProgramDir = std::string(AV_TEST_BIN_DIR) + "/";
-  struct TRestoreDir {
-    const std::string& Saved;
-    ~TRestoreDir() { ProgramDir = Saved; }
-  } restoreDir{savedDir};
+  ScopedValue<std::string> keepDir(ProgramDir, std::string(AV_TEST_BIN_DIR) + "/");
   std::vector<QUrl> opened;
   SetHelpUrlOpener([&](const QUrl& u) {
     opened.push_back(u);

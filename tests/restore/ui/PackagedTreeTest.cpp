@@ -9,6 +9,7 @@
 #include "common/ProcessValues.h"
 #include "common/Startup.h"
 #include "common/ui/ShowHelp.h"
+#include "support/ScopedValue.h"
 
 #include <QUrl>
 
@@ -19,12 +20,10 @@ TEST_F(MainWindowFixture, PackagedTreeGermanWindowFindsItsHelp) {
   const char* packageRoot = std::getenv("AV_PACKAGE_ROOT");
   if (!packageRoot) GTEST_SKIP() << "AV_PACKAGE_ROOT names the unpacked package";
   const std::string usr = std::string(packageRoot) + "/usr";
+  ScopedValue<std::string> keepDir(ProgramDir), keepName(ProgramName);
   struct TRestoreStart {
-    std::string Dir = ProgramDir, Name = ProgramName;
     ~TRestoreStart() {
       SetProgramArguments({});
-      ProgramDir = Dir;
-      ProgramName = Name;
       BindCatalogues("en", {"AvRestore", "Units", "dialogs"});
     }
   } restoreStart;

@@ -218,7 +218,7 @@ TEST(ZipSourcePlan, FolderInsideAnArchive) {
   sub.Method = 0;
   WriteZipFixture(root / "backup.zip", {ZEntry("docs/a.txt", "a"), sub, ZEntry("docs/sub/b.txt", "b"),
                                         ZEntry("docs/sub/c.doc", "c"), ZEntry("docs-old/d.txt", "d"),
-                                        ZEntry("top.txt", "t")});
+                                        ZEntry("Docs/e.txt", "e"), ZEntry("top.txt", "t")});
   std::string archive, inner;
   ASSERT_TRUE(SplitZipSource(root / "backup.zip/docs/", archive, inner));
   EXPECT_EQ(archive, root / "backup.zip");
@@ -233,13 +233,14 @@ TEST(ZipSourcePlan, FolderInsideAnArchive) {
   std::vector<std::string> files, dirs;
   for (const auto& f : plan.Files) files.push_back(f.EntryPath + " -> " + f.Dest);
   for (const auto& d : plan.Dirs) dirs.push_back(d.EntryPath + " -> " + d.Dest);
-  // docs-old is another folder, not a part of docs.
+  // docs-old is another folder, not a part of docs; so is Docs (names
+  // compare exactly, as the file system does).
   EXPECT_EQ(files, (std::vector<std::string>{"docs/a.txt -> /t/docs/a.txt", "docs/sub/b.txt -> /t/docs/sub/b.txt"}));
   EXPECT_EQ(dirs, (std::vector<std::string>{"docs/sub -> /t/docs/sub"}));
   EXPECT_EQ(plan.Found, 2);
 
   TTextFilter all(true, false);
-  EXPECT_EQ(PlanZipSourceDirectory(zip, "", all, "/t").Files.size(), 5u);
+  EXPECT_EQ(PlanZipSourceDirectory(zip, "", all, "/t").Files.size(), 6u);
 
   const auto sel = PlanZipSourceSelection(zip, inner, {"a.txt", "SUB/B.TXT", "missing.txt"}, "/t");
   ASSERT_EQ(sel.size(), 3u);
