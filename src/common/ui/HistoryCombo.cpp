@@ -3,6 +3,7 @@
 #include "common/base/IniFileUtils.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QSignalBlocker>
 #include <QVariant>
 
@@ -22,8 +23,7 @@ const QString PlainSheet = QStringLiteral(
 
 void ApplyStyleRule(QComboBox* Combo) {
   const bool dropDown = Combo->count() > 1;
-  Combo->setEditable(true);
-  Combo->setInsertPolicy(QComboBox::NoInsert);  // the history is kept by AddToHistory alone
+  MakeHistoryCombo(Combo);
   if (!Combo->property(BaseSheetProperty).isValid()) Combo->setProperty(BaseSheetProperty, Combo->styleSheet());
   const QString base = Combo->property(BaseSheetProperty).toString();
   Combo->setStyleSheet(dropDown ? base : base + u' ' + PlainSheet);
@@ -49,6 +49,20 @@ void FillCombo(QComboBox* Combo, const std::vector<std::string>& List) {
   ApplyStyleRule(Combo);
 }
 }  // namespace
+
+void MakeHistoryCombo(QComboBox* Combo) {
+  Combo->setEditable(true);
+  Combo->setInsertPolicy(QComboBox::NoInsert);  // the history is kept by AddToHistory alone
+  // Qt's default completer fills the rest of an entry in inline, selected,
+  // so Enter or a click elsewhere takes the entry instead of what was typed.
+  QCompleter* completer = Combo->completer();
+  if (!completer) {
+    completer = new QCompleter(Combo->model(), Combo);
+    Combo->setCompleter(completer);
+  }
+  completer->setCompletionMode(QCompleter::PopupCompletion);
+  completer->setCaseSensitivity(Qt::CaseSensitive);
+}
 
 void ReadHistory(const TMemIniFile& Ini, const std::string& Section, const std::string& Prefix, bool SwapQuotes,
                  int MaxCount, QComboBox* Combo) {

@@ -7,6 +7,12 @@
 class QComboBox;
 class TMemIniFile;
 
+// Makes Combo an editable history field. History is offered in the drop-down
+// and as a popup of matching entries, but never completed into the typed
+// text: a typed prefix of an entry (".../restore" beside ".../restore-zip")
+// is a path of its own. Entries match the typed text only in exact case.
+void MakeHistoryCombo(QComboBox* Combo);
+
 // Loads the section's entries into Combo (MaxCount < 0: the drop-down
 // count), selects the first, and applies the style rule: a drop-down list
 // with an editable field for more than one entry, a plain edit otherwise.

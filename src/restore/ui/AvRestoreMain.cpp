@@ -4,6 +4,7 @@
 #include "common/TextFilter.h"
 #include "common/VersionInfo.h"
 #include "common/ui/FormHelpers.h"
+#include "common/ui/HistoryCombo.h"
 #include "common/ui/StatusWindow.h"
 #include "restore/engine/RestoreEngine.h"
 #include "restore/RestoreTranslate.h"
@@ -89,8 +90,7 @@ void TAvRestoreMain::BuildWindow() {
   options->addWidget(targetLabel);
   auto* targetRow = new QHBoxLayout;
   cbTarget = Named(new QComboBox(central), "cbTarget", T("Destination directory"));
-  cbTarget->setEditable(true);
-  cbTarget->setInsertPolicy(QComboBox::NoInsert);
+  MakeHistoryCombo(cbTarget);
   cbTarget->setMinimumWidth(220);
   targetLabel->setBuddy(cbTarget);
   btTarget = Named(new QPushButton(central), "btTarget", T("Select where to restore files"));

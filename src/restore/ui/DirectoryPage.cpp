@@ -1,6 +1,7 @@
 #include "restore/ui/DirectoryPage.h"
 #include "restore/ui/NamedWidget.h"
 
+#include "common/ui/HistoryCombo.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "restore/RestoreOptions.h"
 #include "restore/RestoreTranslate.h"
@@ -54,8 +55,7 @@ TDirectoryPage::TDirectoryPage(QWidget* Parent) : QWidget(Parent) {
   auto* sourceRow = new QHBoxLayout;
   auto* sourceLabel = new QLabel(T("Backup directory:"), this);
   edFolder = Named(new QComboBox(this), "edFolder", T("Directory or zip archive to restore from"));
-  edFolder->setEditable(true);
-  edFolder->setInsertPolicy(QComboBox::NoInsert);
+  MakeHistoryCombo(edFolder);
   edFolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   sourceLabel->setBuddy(edFolder);
   sourceRow->addWidget(sourceLabel);

@@ -45,8 +45,7 @@ TFilterDialog::TFilterDialog(QWidget* Parent) : QDialog(Parent) {
   lbMask->setObjectName("lbMask");
   cbFilter = new QComboBox(gbFilter);
   cbFilter->setObjectName("cbFilter");
-  cbFilter->setEditable(true);
-  cbFilter->setInsertPolicy(QComboBox::NoInsert);
+  MakeHistoryCombo(cbFilter);
   cbFilter->setMaxVisibleItems(HistoryCount);
   cbFilter->setToolTip(TrQ("Filter expressions:"));
   cbFilter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

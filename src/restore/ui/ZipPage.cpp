@@ -153,8 +153,7 @@ void TZipPage::TPrivate::Build() {
   auto* laArchive = new QLabel(Q(TrRestore("Archive")), q);
   cbArchive = new QComboBox(q);
   cbArchive->setObjectName("cbArchive");
-  cbArchive->setEditable(true);
-  cbArchive->setInsertPolicy(QComboBox::NoInsert);
+  MakeHistoryCombo(cbArchive);
   cbArchive->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   laArchive->setBuddy(cbArchive);
   btSelectArchive = Button("btSelectArchive", QStringLiteral("..."), Q(TrRestore("Select zip archive for restore")));

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTest>
 
 namespace {
 QStringList Items(const QComboBox& Combo) {
@@ -102,4 +106,30 @@ TEST(HistoryCombo, WriteStoresAtMostTheCount) {
   QComboBox back;
   ReadHistory(ini.File, "Mask", "History", false, 10, &back);
   EXPECT_EQ(Items(back), (QStringList{"say \"hi\"", "b", "c"}));
+}
+
+// Typing never takes the rest of an entry: a prefix, or an entry's name in
+// other case, stays as typed through Enter, while the matching entries are
+// offered in a popup.
+TEST(HistoryCombo, TypedTextIsNeverCompletedFromTheHistory) {
+  QComboBox combo;
+  MakeHistoryCombo(&combo);
+  AddToHistory(&combo, "/home/u/restore-zip");
+  AddToHistory(&combo, "/home/u/backup/docs");
+  combo.show();
+  combo.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&combo));
+  QLineEdit* edit = combo.lineEdit();
+  for (const QString typed : {"/home/u/restore", "/home/u/backup", "/home/u/Restore-Zip"}) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    EXPECT_EQ(edit->text(), typed);
+    EXPECT_FALSE(edit->hasSelectedText()) << typed.toStdString();
+    EXPECT_EQ(combo.completer()->popup()->isVisible(), !typed.contains('R')) << typed.toStdString();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(combo.currentText(), typed);
+    combo.completer()->popup()->hide();
+  }
+  EXPECT_EQ(Items(combo), (QStringList{"/home/u/backup/docs", "/home/u/restore-zip"}));
 }

@@ -5,6 +5,7 @@
 #include "support/EncFixture.h"
 #include "support/GzFixture.h"
 #include "support/ZipFixture.h"
+#include "support/ui/ScriptedFileChooser.h"
 
 #include <QDateEdit>
 #include <QProgressBar>
@@ -338,6 +339,51 @@ TEST_F(MainWindowFixture, SkipInAWholeDirectoryRestoreCountsAsAnError) {
   EXPECT_TRUE(answers.Seen[2].contains("1 files copied - 1 errors")) << answers.Seen[2].toStdString();
   EXPECT_FALSE(PathExists(dst + "/x"));
   EXPECT_EQ(ReadFileBytes(dst + "/plain.txt"), "plain");
+}
+
+// History is offered, never completed into what the user types: typed
+// prefixes of earlier entries are restored from and to exactly as typed.
+TEST_F(MainWindowFixture, TypedPrefixesOfHistoryEntriesAreUsedAsTyped) {
+  WriteFileBytes(src + "/a.txt", "alpha");
+  ::mkdir((src + "/docs").c_str(), 0755);
+  WriteFileBytes(src + "/docs/d.txt", "delta");
+  const std::string earlier = dst + "-zip";
+  ::mkdir(earlier.c_str(), 0755);
+  TRestoreSettings s;
+  s.SourceHistory = {src + "/docs"};
+  SaveRestoreSettings(ini, s);
+  Open();
+  {
+    TScriptedFileChooser chooser;
+    chooser.Choose(earlier);
+    Click("btTarget");
+  }
+  QComboBox* source = Find<QComboBox>("edFolder");
+  QComboBox* target = Find<QComboBox>("cbTarget");
+  ASSERT_EQ(target->itemText(0).toStdString(), earlier);
+  // The user selects the field's text and types over it.
+  const auto typeInto = [](QComboBox* Combo, const std::string& Text) {
+    QLineEdit* edit = Combo->lineEdit();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QString::fromStdString(Text));
+    EXPECT_EQ(Combo->currentText().toStdString(), Text);
+  };
+  typeInto(source, src);
+  QTest::keyClick(source->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(source->currentText().toStdString(), src);
+  typeInto(target, dst);
+  Click("rbWholeDir");
+  TModalAnswers answers;
+  answers.Yes();  // create the destination
+  answers.Ok();   // summary
+  Click("btRestore");
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(answers.Seen.size(), 2) << answers.Seen.join("|").toStdString();
+  EXPECT_TRUE(answers.Seen[0].contains("Destination directory not found - create?"));
+  EXPECT_EQ(ReadFileBytes(dst + "/a.txt"), "alpha");
+  EXPECT_EQ(ReadFileBytes(dst + "/docs/d.txt"), "delta");
+  EXPECT_TRUE(std::filesystem::is_empty(earlier));
 }
 
 TEST_F(MainWindowFixture, NothingSelectedAndMissingSourceAreReported) {
