@@ -21,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -135,8 +134,7 @@ TShowTextDialog::TShowTextDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(StatusBar);
 
   FFindDialog = new TTextFindDialog(this);
-  connect(FFindDialog, &TTextFindDialog::FindNext, this,
-          [this] { SearchStep(FFindDialog->FindText(), false, false); });
+  connect(FFindDialog, &TTextFindDialog::FindNext, this, [this] { FindAgain(false); });
 
   ListSelectDialog = new QListWidget(this);
   ListSelectDialog->setObjectName("CodePageList");
@@ -349,14 +347,12 @@ void TShowTextDialog::ResolvePrinter() {
 void TShowTextDialog::LoadViewSettings(const std::string& AIniName) {
   if (AIniName.empty() || !FileExists(AIniName)) return;
   FIniName = AIniName;
-  FPosFromIni = true;
   const TMemIniFile ini(AIniName);
-  const int top = ini.ReadInteger("View", "Top", pos().y());
-  const int left = ini.ReadInteger("View", "Left", pos().x());
-  const int h = ini.ReadInteger("View", "Height", height());
-  const int w = ini.ReadInteger("View", "Width", width());
-  move(left, top);
-  resize(w, h);
+  // Only a saved place counts: a window never shown has none of its own, and
+  // taking it would open the viewer in the screen's corner instead of centred.
+  FPosFromIni = ini.ValueExists("View", "Left") && ini.ValueExists("View", "Top");
+  if (FPosFromIni) move(ini.ReadInteger("View", "Left", 0), ini.ReadInteger("View", "Top", 0));
+  resize(ini.ReadInteger("View", "Width", width()), ini.ReadInteger("View", "Height", height()));
   FLWidth = width();
   QFont f = Memo->font();
   f.setFamily(QString::fromStdString(ini.ReadString("View", "FontName", f.family().toStdString())));
@@ -471,6 +467,11 @@ bool TShowTextDialog::SearchStep(const QString& Text, bool Reverse, bool ScrollM
   return true;
 }
 
+void TShowTextDialog::FindAgain(bool Reverse) {
+  const QString text = FFindDialog->FindText();
+  if (!SearchStep(text, Reverse, false)) ShowInfoText(TrFmt(N_("\"%s\" not found!"), {text.toStdString()}));
+}
+
 void TShowTextDialog::ShowFind() {
   const QPoint corner = SearchBtn->mapToGlobal(QPoint(SearchBtn->width(), 0));
   FFindDialog->move(corner);
@@ -512,10 +513,7 @@ bool TShowTextDialog::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (key->key() == Qt::Key_F3 && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
-      const QString text = FFindDialog->FindText();
-      if (!SearchStep(text, mods == Qt::ShiftModifier, false))
-        QMessageBox::information(this, QApplication::applicationDisplayName(),
-                                 TrFmt(N_("\"%s\" not found!"), {text.toStdString()}));
+      FindAgain(mods == Qt::ShiftModifier);
       return true;
     }
     return false;

@@ -94,6 +94,8 @@ private:
   void ShowCodePages();
   void CodePageChosen(QListWidgetItem* Item);
   void ShowFind();
+  // A search step with the find dialog's text; a miss is said in a message.
+  void FindAgain(bool Reverse);
   void Navigate(const QString& Marker, bool Down, bool Errors);
   void DeleteClicked();
   bool DeleteSelection(bool Utf8WithBom);

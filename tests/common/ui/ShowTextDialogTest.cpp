@@ -2,6 +2,7 @@
 #include "common/fs/FileUtils.h"
 #include "common/base/IniFileUtils.h"
 #include "common/ui/ShowMemo.h"
+#include "common/ui/ShowMessageDlg.h"
 #include "common/ui/ShowTextDialog.h"
 #include "common/ui/TextFindDialog.h"
 #include "support/TestEnv.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -23,6 +25,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 constexpr TShowDlgButtons AllButtons = 255;
@@ -221,7 +225,10 @@ TEST_F(ShowTextDialogTest, NextErrorThenF3ContinuesAndShiftF3GoesBack) {
   EXPECT_EQ(CaretLine(), 8);
 
   QStringList messages;
-  Modal.No(&messages);
+  Modal.Expect([&](QWidget* d) {
+    messages << DialogText(d);
+    ClickOrDone(d, {"Close"}, 2);
+  });
   QTest::keyClick(Memo(), Qt::Key_F3);  // no further error below
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("\"  *** \" not found!")) << messages[0].toStdString();
@@ -265,6 +272,18 @@ TEST_F(ShowTextDialogTest, SearchDialogOptions) {
   QTest::mouseClick(next, Qt::LeftButton);
   EXPECT_EQ(CaretLine(), 3);
   EXPECT_EQ(Panel(0), " Line: 3 of 4");
+
+  // "Find next" after the last hit says so in the message window; the hit stays.
+  QStringList messages;
+  Modal.ExpectOf<TShowMsgDialog>([&](TShowMsgDialog* d) {
+    messages << DialogText(d);
+    ClickOrDone(d, {"Close"}, 2);
+  });
+  QTest::mouseClick(next, Qt::LeftButton);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("\"error\" not found!")) << messages[0].toStdString();
+  EXPECT_EQ(CaretLine(), 3);
+  EXPECT_EQ(Selected(), "error");
   find->hide();
 }
 
@@ -441,6 +460,31 @@ TEST_F(ShowTextDialogTest, WindowSettingsComeFromTheIniUnlessAskedNotTo) {
   EXPECT_EQ(saved.ReadInteger("View", "FontSize", 0), 11);
   EXPECT_EQ(saved.ReadInteger("View", "FontStyle", 0), 2);
   EXPECT_EQ(saved.ReadString("View", "FontName", ""), "DejaVu Sans Mono");
+}
+
+// A settings file without a saved place (the viewer was never closed with
+// it) opens the viewer centred, not in the screen's corner; a saved place
+// is taken as it is.
+TEST_F(ShowTextDialogTest, ViewerOpensAtItsSavedPlaceElseCentred) {
+  const std::string log = Write("place.log", "x\r\n");
+  // A size that fits the test screen, so that the work area does not move it.
+  const std::string ini = Write("place.ini", "[View]\r\nHeight=200\r\nWidth=300\r\n");
+  TPrinterSettings s;
+  LoadPrinterSettings(ini, "Printer", s);
+  Show(log);
+  EXPECT_FALSE(Viewer()->PosFromIni());
+  const QRect area = Viewer()->screen()->availableGeometry();
+  const QPoint off = Viewer()->frameGeometry().center() - area.center();
+  // Within the window frame, which is not known before the window is shown.
+  EXPECT_LE(std::abs(off.x()), 2) << off.x();
+  EXPECT_LE(std::abs(off.y()), 2) << off.y();
+  delete TextViewer();
+  EXPECT_TRUE(TMemIniFile(ini).ValueExists("View", "Left"));  // the place is saved on closing
+
+  WriteFileBytes(ini, "[View]\r\nTop=70\r\nLeft=60\r\nHeight=200\r\nWidth=300\r\n");
+  Show(log);
+  EXPECT_TRUE(Viewer()->PosFromIni());
+  EXPECT_EQ(Viewer()->pos(), QPoint(60, 70));
 }
 
 TEST_F(ShowTextDialogTest, OpenReloadAndUnreadableFiles) {
