@@ -2,6 +2,7 @@
 // make, read-only files when asked to keep them, the file it reads from,
 // and a good file that a damaged one-file archive stands for.
 #include "restore/EngineTestUtil.h"
+#include "restore/ZipTestUtil.h"
 #include "support/GzFixture.h"
 #include "support/ZipFixture.h"
 
@@ -22,11 +23,10 @@ std::string Describe(const std::string& path) {
   return "file " + mode + " " + ReadFileBytes(path);
 }
 
-TZipFixtureEntry Entry(const std::string& name, const std::string& data, uint16_t flag = 0) {
-  TZipFixtureEntry e;
-  e.Name = name;
-  e.Data = data;
-  e.Flag = flag;
+// An entry of a one-file archive as the backup program writes it (flag 0x80).
+TZipFixtureEntry OneFileEntry(const std::string& name, const std::string& data) {
+  TZipFixtureEntry e = Entry(name, data);
+  e.Flag = 0x80;
   return e;
 }
 
@@ -141,7 +141,7 @@ TEST_F(DestinationKeptTest, Table) {
        "Error - Destination is the file being read (-> Copy)"},
       {"a good file and its damaged one-file archive",
        [](const std::string& src, const std::string& dst, TRestoreOptions& o) {
-         const std::string zip = ZipFixtureBytes({Entry("beach.bmp", std::string(4000, 'b'), 0x80)});
+         const std::string zip = ZipFixtureBytes({OneFileEntry("beach.bmp", std::string(4000, 'b'))});
          WriteFileBytes(src + "/beach.bmp.zip", zip.substr(0, zip.size() - 40));
          WriteFileBytes(dst + "/beach.bmp", "good");
          o.UnpackZip = true;
@@ -184,7 +184,7 @@ TEST_F(DestinationKeptTest, Table) {
 // With "zip files" only a one-file archive of the backup program is
 // unpacked; any other archive is copied under its own name.
 TEST_F(DestinationKeptTest, OtherArchivesAreCopiedUnderTheirOwnName) {
-  WriteZipFixture(src + "/one.txt.zip", {Entry("one.txt", "one", 0x80)});
+  WriteZipFixture(src + "/one.txt.zip", {OneFileEntry("one.txt", "one")});
   WriteZipFixture(src + "/multi.zip", {Entry("a.txt", "a"), Entry("b.txt", "b")});
   WriteZipFixture(src + "/empty.zip", {});
   for (TRestoreMode mode : {rmWholeDirectory, rmSelectedFiles}) {

@@ -2,6 +2,7 @@
 // read, selected files keep their folders, and two entries that come out
 // under one name never replace each other silently.
 #include "restore/EngineTestUtil.h"
+#include "restore/ZipTestUtil.h"
 #include "restore/zip/ZipLoad.h"
 #include "support/ZipFixture.h"
 
@@ -12,11 +13,9 @@
 
 namespace {
 
-TZipFixtureEntry Entry(const std::string& name, const std::string& data, uint16_t madeBy = 0x0014,
-                       uint16_t flag = 0) {
-  TZipFixtureEntry e;
-  e.Name = name;
-  e.Data = data;
+// An entry written on another host (madeBy) with extra flag bits.
+TZipFixtureEntry HostEntry(const std::string& name, const std::string& data, uint16_t madeBy, uint16_t flag = 0) {
+  TZipFixtureEntry e = Entry(name, data);
   e.MadeBy = madeBy;
   e.Flag = flag;
   return e;
@@ -56,8 +55,8 @@ TEST_F(EntryNamesTest, NamesWithoutTheUtf8Flag) {
     std::set<std::string> names;
   };
   const Case cases[] = {
-      {"UTF-8 from a Unix host", {Entry(cafeUtf8, "e", 0x031E), Entry(cafuUtf8, "u", 0x031E)}, {cafeUtf8, cafuUtf8}},
-      {"UTF-8 with the flag", {Entry(cafeUtf8, "e", 0x0014, 0x800), Entry(cafuUtf8, "u", 0x0014, 0x800)},
+      {"UTF-8 from a Unix host", {HostEntry(cafeUtf8, "e", 0x031E), HostEntry(cafuUtf8, "u", 0x031E)}, {cafeUtf8, cafuUtf8}},
+      {"UTF-8 with the flag", {HostEntry(cafeUtf8, "e", 0x0014, 0x800), HostEntry(cafuUtf8, "u", 0x0014, 0x800)},
        {cafeUtf8, cafuUtf8}},
       {"code page 437 from a DOS host", {Entry("caf\x82.txt", "e"), Entry("caf\x81.txt", "u")}, {cafeUtf8, cafuUtf8}},
       // UTF-8 bytes from a DOS host are read as code page 437 (as Info-ZIP

@@ -9,6 +9,7 @@
 #include "../common/NobodyChild.h"
 #include "restore/CliFixture.h"
 #include "restore/CliOnTerminal.h"
+#include "restore/ZipTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,8 @@ size_t LastDataByte(const std::string& zip) {
   return 30 + get16(26) + get16(28) + csize - 1;
 }
 
-TZipFixtureEntry Entry(const std::string& name, const std::string& data, const std::string& password = "") {
-  TZipFixtureEntry e;
-  e.Name = name;
-  e.Data = data;
+TZipFixtureEntry AesEntry(const std::string& name, const std::string& data, const std::string& password) {
+  TZipFixtureEntry e = Entry(name, data);
   e.Password = password;
   return e;
 }
@@ -62,7 +61,7 @@ struct TCase {
 };
 
 TEST_F(ExitStatusTest, ExitStatusAndMessagePerInput) {
-  const std::string aesZip = ZipFixtureBytes({Entry("s.txt", "secret", "pw")});
+  const std::string aesZip = ZipFixtureBytes({AesEntry("s.txt", "secret", "pw")});
   const TCase cases[] = {
       // Encrypted files that fail their authentication code with the right
       // password are damaged: no second question, an error.
@@ -174,7 +173,7 @@ TEST_F(ExitStatusTest, ExitStatusAndMessagePerInput) {
       // Encrypted names are read with the password given.
       {"encrypted entry names",
        [](ExitStatusTest& t) {
-         TZipFixtureEntry e = Entry("00000001", "named", "pw");
+         TZipFixtureEntry e = AesEntry("00000001", "named", "pw");
          e.EncryptedName = "dir/real.txt";
          WriteZipFixture(t.src + "/n.zip", {e});
        },
