@@ -50,9 +50,8 @@ TSelectSchedTaskDialog::TSelectSchedTaskDialog(TWinTaskScheduler& Scheduler, con
   lvTasks->setColumnWidth(2, 121);
   lvTasks->setColumnWidth(3, 121);
 
-  auto* details = new QGroupBox(this);
+  auto* details = gbProperties = new QGroupBox(this);
   details->setObjectName("gbProperties");
-  gbCaption = Field(details, "lbCaption");
   lbUser = Field(details, "lbUser");
   lbDescription = Field(details, "lbDescription");
   lbCreated = Field(details, "lbCreated");
@@ -65,7 +64,6 @@ TSelectSchedTaskDialog::TSelectSchedTaskDialog(TWinTaskScheduler& Scheduler, con
   lbTriggers = new QListWidget(details);
   lbTriggers->setObjectName("lbTriggers");
   auto* form = new QFormLayout(details);
-  form->addRow(gbCaption);
   form->addRow(Q(Tr("User account:")), lbUser);
   form->addRow(Q(Tr("Description:")), lbDescription);
   form->addRow(Q(Tr("Created:")), lbCreated);
@@ -157,7 +155,8 @@ void TSelectSchedTaskDialog::ShowDetails() {
   lbTriggers->clear();
   if (FSelectedTaskIndex < 0 || FSelectedTaskIndex >= folder->TaskCount()) {
     FSelectedTaskIndex = -1;
-    for (QLabel* l : {gbCaption, lbUser, lbDescription, lbCreated, lbCreator, lbApplication, lbParameters, lbStartIn})
+    gbProperties->setTitle(QString());
+    for (QLabel* l : {lbUser, lbDescription, lbCreated, lbCreator, lbApplication, lbParameters, lbStartIn})
       l->clear();
     cbEnabled->setEnabled(false);
     btRun->setEnabled(false);
@@ -166,7 +165,7 @@ void TSelectSchedTaskDialog::ShowDetails() {
   }
   TWinRegisteredTask& task = folder->Tasks(FSelectedTaskIndex);
   TWinTask& def = task.Definition();
-  SetField(gbCaption, Tr("Properties of task: ") + task.TaskName());
+  gbProperties->setTitle(Q(Tr("Properties of task: ") + task.TaskName()));
   SetField(lbUser, def.UserId());
   SetField(lbDescription, def.Description());
   SetField(lbCreated, def.DateAsString());
