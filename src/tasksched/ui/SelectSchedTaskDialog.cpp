@@ -43,7 +43,7 @@ TSelectSchedTaskDialog::TSelectSchedTaskDialog(TWinTaskScheduler& Scheduler, con
   lvTasks = new QTreeWidget(this);
   lvTasks->setObjectName("lvTasks");
   lvTasks->setRootIsDecorated(false);
-  lvTasks->setHeaderLabels({Q(Tr("Name")), Q(Tr("Status")), Q(Tr("Last run time")), Q(Tr("Next run time"))});
+  lvTasks->setHeaderLabels({Q(TrDialogs("Name")), Q(TrDialogs("Status")), Q(TrDialogs("Last run time")), Q(TrDialogs("Next run time"))});
   lvTasks->header()->setStretchLastSection(false);
   lvTasks->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   lvTasks->setColumnWidth(1, 81);
@@ -64,24 +64,24 @@ TSelectSchedTaskDialog::TSelectSchedTaskDialog(TWinTaskScheduler& Scheduler, con
   lbTriggers = new QListWidget(details);
   lbTriggers->setObjectName("lbTriggers");
   auto* form = new QFormLayout(details);
-  form->addRow(Q(Tr("User account:")), lbUser);
-  form->addRow(Q(Tr("Description:")), lbDescription);
-  form->addRow(Q(Tr("Created:")), lbCreated);
-  form->addRow(Q(Tr("Creator:")), lbCreator);
-  form->addRow(Q(Tr("Application:")), lbApplication);
-  form->addRow(Q(Tr("Command line parameters:")), lbParameters);
-  form->addRow(Q(Tr("Start in (optional):")), lbStartIn);
-  form->addRow(Q(Tr("Enabled:")), cbEnabled);
-  form->addRow(Q(Tr("Time schedule:")), lbTriggers);
+  form->addRow(Q(TrDialogs("User account:")), lbUser);
+  form->addRow(Q(TrDialogs("Description:")), lbDescription);
+  form->addRow(Q(TrDialogs("Created:")), lbCreated);
+  form->addRow(Q(TrDialogs("Creator:")), lbCreator);
+  form->addRow(Q(TrDialogs("Application:")), lbApplication);
+  form->addRow(Q(TrDialogs("Command line parameters:")), lbParameters);
+  form->addRow(Q(TrDialogs("Start in (optional):")), lbStartIn);
+  form->addRow(Q(TrDialogs("Enabled:")), cbEnabled);
+  form->addRow(Q(TrDialogs("Time schedule:")), lbTriggers);
 
-  btRun = new QPushButton(Q(Tr("Run task")), this);
+  btRun = new QPushButton(Q(TrDialogs("Run task")), this);
   btRun->setObjectName("btRun");
-  btDelete = new QPushButton(Q(Tr("Delete task")), this);
+  btDelete = new QPushButton(Q(TrDialogs("Delete task")), this);
   btDelete->setObjectName("btDelete");
-  btEdit = new QPushButton(Q(Tr("Edit task")), this);
+  btEdit = new QPushButton(Q(TrDialogs("Edit task")), this);
   btEdit->setObjectName("btEdit");
   btEdit->setDefault(true);
-  btClose = new QPushButton(Q(Tr("Close")), this);
+  btClose = new QPushButton(Q(TrDialogs("Close")), this);
   btClose->setObjectName("btClose");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btRun);
@@ -128,12 +128,12 @@ int TSelectSchedTaskDialog::FillList(bool Refresh) {
       TWinRegisteredTask& task = folder->Tasks(i);
       if (task.IndexOfApp(FFilter) < 0) continue;
       std::string last = task.LastRunTimeAsString();
-      if (last.empty()) last = Tr("Not yet run");
+      if (last.empty()) last = TrDialogs("Not yet run");
       std::string next = task.NextRunTimeAsString();
       if (next.empty() && task.Definition().TriggerCount() > 0) {
         const TWinTaskTriggerType first = task.Definition().Triggers(0).TriggerType();
-        if (first == ttEvent) next = Tr("on wake up");
-        else if (first == ttLogon) next = Tr("on logon");
+        if (first == ttEvent) next = TrDialogs("on wake up");
+        else if (first == ttLogon) next = TrDialogs("on logon");
       }
       auto* item = new QTreeWidgetItem(lvTasks, {Q(task.TaskName()), Q(task.StatusAsString()), Q(last), Q(next)});
       item->setData(0, Qt::UserRole, i);
@@ -165,7 +165,7 @@ void TSelectSchedTaskDialog::ShowDetails() {
   }
   TWinRegisteredTask& task = folder->Tasks(FSelectedTaskIndex);
   TWinTask& def = task.Definition();
-  gbProperties->setTitle(Q(Tr("Properties of task: ") + task.TaskName()));
+  gbProperties->setTitle(Q(TrDialogs("Properties of task: ") + task.TaskName()));
   SetField(lbUser, def.UserId());
   SetField(lbDescription, def.Description());
   SetField(lbCreated, def.DateAsString());
@@ -179,7 +179,7 @@ void TSelectSchedTaskDialog::ShowDetails() {
   const TWinTaskStatus status = task.Status();
   cbEnabled->setEnabled(status == tsReady || status == tsDisabled);
   cbEnabled->setChecked(status != tsDisabled);
-  cbEnabled->setText(Q(status != tsDisabled ? Tr("Yes") : Tr("No")));
+  cbEnabled->setText(Q(status != tsDisabled ? TrDialogs("Yes") : TrDialogs("No")));
   btDelete->setEnabled(true);
   UpdateRunButton();
 }
@@ -192,7 +192,7 @@ void TSelectSchedTaskDialog::UpdateRunButton() {
   }
   const TWinTaskStatus status = folder->Tasks(FSelectedTaskIndex).Status();
   btRun->setEnabled(status != tsDisabled);
-  btRun->setText(Q(status == tsRunning ? Tr("Stop task") : Tr("Run task")));
+  btRun->setText(Q(status == tsRunning ? TrDialogs("Stop task") : TrDialogs("Run task")));
 }
 
 void TSelectSchedTaskDialog::CheckStatus() {
@@ -213,9 +213,9 @@ void TSelectSchedTaskDialog::RunOrStop() {
   try {
     const TWinTaskStatus status = task.Status();
     if (status == tsRunning) {
-      if (ConfirmText(Q(Tr("Stop selected task?")))) task.Stop();
+      if (ConfirmText(Q(TrDialogs("Stop selected task?")))) task.Stop();
     } else if (status == tsReady || status == tsQueued) {
-      if (ConfirmText(Q(Tr("Run selected task?")))) task.Run();
+      if (ConfirmText(Q(TrDialogs("Run selected task?")))) task.Run();
     }
   } catch (const ETaskSchedulerError& e) {
     ShowErrorText(Q(e.what()));
@@ -236,7 +236,7 @@ void TSelectSchedTaskDialog::SetEnabled(bool On) {
 }
 
 void TSelectSchedTaskDialog::DeleteTask() {
-  if (FSelectedTaskIndex < 0 || !ConfirmText(Q(Tr("Delete selected task?")))) return;
+  if (FSelectedTaskIndex < 0 || !ConfirmText(Q(TrDialogs("Delete selected task?")))) return;
   TWinTaskFolder* folder = FScheduler->TaskFolder();
   const std::string name = folder->Tasks(FSelectedTaskIndex).TaskName();
   if (!folder->DeleteTask(name)) {
@@ -257,7 +257,7 @@ int TSelectSchedTaskDialog::SelectedTrigger() const {
 }
 
 void TSelectSchedTaskDialog::accept() {
-  if (FSelectedTaskIndex < 0 && ConfirmText(Q(Tr("No task selected - rectify?")))) return;
+  if (FSelectedTaskIndex < 0 && ConfirmText(Q(TrDialogs("No task selected - rectify?")))) return;
   QDialog::accept();
 }
 
@@ -274,7 +274,7 @@ void TSelectSchedTaskDialog::hideEvent(QHideEvent* Event) {
 int SelectSchedTask(QWidget* Parent, const std::string& Title, TWinTaskScheduler& Scheduler, int& TriggerIndex,
                     int& TaskIndex, const std::string& Filter) {
   TSelectSchedTaskDialog d(Scheduler, Filter, Parent);
-  d.setWindowTitle(Q(Tr("Select Scheduled Task") + " (" + Title + ")"));
+  d.setWindowTitle(Q(TrDialogs("Select Scheduled Task") + " (" + Title + ")"));
   if (d.FillList(true) == 0) return 7;
   PlaceWindow(&d, QPoint(-1, -1));
   int result = d.exec();
