@@ -20,21 +20,42 @@
 #include <QVBoxLayout>
 
 namespace {
+// A field whose text ends in an ellipsis when it is wider than the field;
+// the hint then holds it whole.
+class TElidedLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+  void SetFullText(const QString& Text) {
+    FFull = Text;
+    Elide();
+  }
+  QString FullText() const { return FFull; }
+
+protected:
+  void resizeEvent(QResizeEvent* Event) override {
+    QLabel::resizeEvent(Event);
+    Elide();
+  }
+
+private:
+  void Elide() {
+    const QString shown = fontMetrics().elidedText(FFull, Qt::ElideRight, width());
+    setText(shown);
+    setToolTip(shown == FFull ? QString() : FFull);
+  }
+  QString FFull;
+};
+
 QLabel* Field(QWidget* Parent, const char* Name) {
-  auto* l = new QLabel(Parent);
+  auto* l = new TElidedLabel(Parent);
   l->setObjectName(Name);
   l->setTextInteractionFlags(Qt::TextSelectableByMouse);
   l->setMinimumWidth(120);
+  l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return l;
 }
 
-// Long texts end in an ellipsis; the hint keeps them whole.
-void SetField(QLabel* Label, const std::string& Text) {
-  const QString full = Q(Text);
-  const QString shown = Label->fontMetrics().elidedText(full, Qt::ElideRight, std::max(120, Label->width()));
-  Label->setText(shown);
-  Label->setToolTip(shown == full ? QString() : full);
-}
+void SetField(QLabel* Label, const std::string& Text) { static_cast<TElidedLabel*>(Label)->SetFullText(Q(Text)); }
 }  // namespace
 
 TSelectSchedTaskDialog::TSelectSchedTaskDialog(TWinTaskScheduler& Scheduler, const std::string& Filter, QWidget* Parent)
@@ -64,6 +85,7 @@ TSelectSchedTaskDialog::TSelectSchedTaskDialog(TWinTaskScheduler& Scheduler, con
   lbTriggers = new QListWidget(details);
   lbTriggers->setObjectName("lbTriggers");
   auto* form = new QFormLayout(details);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   form->addRow(Q(TrDialogs("User account:")), lbUser);
   form->addRow(Q(TrDialogs("Description:")), lbDescription);
   form->addRow(Q(TrDialogs("Created:")), lbCreated);
@@ -157,7 +179,7 @@ void TSelectSchedTaskDialog::ShowDetails() {
     FSelectedTaskIndex = -1;
     gbProperties->setTitle(QString());
     for (QLabel* l : {lbUser, lbDescription, lbCreated, lbCreator, lbApplication, lbParameters, lbStartIn})
-      l->clear();
+      SetField(l, {});
     cbEnabled->setEnabled(false);
     btRun->setEnabled(false);
     btDelete->setEnabled(false);

@@ -17,6 +17,12 @@ QString Cell(QWidget* w, int Row, int Column) {
   return Child<QTreeWidget>(w, "lvTasks")->topLevelItem(Row)->text(Column);
 }
 
+// A detail field's whole text: the hint holds it when the field shows it shortened.
+QString FieldText(QWidget* w, const char* Name) {
+  auto* l = Child<QLabel>(w, Name);
+  return l->toolTip().isEmpty() ? l->text() : l->toolTip();
+}
+
 struct TSelectFixture : TSchedulerFixture {
   TSelectFixture() {
     TTaskTriggerData logon;
@@ -59,10 +65,10 @@ TEST(SelectSchedTaskDialog, ListsTheProgramsTasksAndReturnsTheChosenTrigger) {
     EXPECT_EQ(Cell(w, 0, 2), "Not yet run");
     EXPECT_EQ(Cell(w, 0, 3), "on logon");
     EXPECT_EQ(Child<QGroupBox>(w, "gbProperties")->title(), "Properties of task: Starter-Nightly");
-    EXPECT_EQ(Child<QLabel>(w, "lbParameters")->text(), "Daily /force");
+    EXPECT_EQ(FieldText(w, "lbParameters"), "Daily /force");
     EXPECT_EQ(Child<QListWidget>(w, "lbTriggers")->item(0)->text(), "1: At logon of tester");
     list->setCurrentItem(list->topLevelItem(1));
-    EXPECT_EQ(Child<QLabel>(w, "lbApplication")->text(), StarterProgram);
+    EXPECT_EQ(FieldText(w, "lbApplication"), StarterProgram);
     auto* triggers = Child<QListWidget>(w, "lbTriggers");
     ASSERT_EQ(triggers->count(), 2);
     triggers->setCurrentRow(1);
