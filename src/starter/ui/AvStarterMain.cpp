@@ -1,6 +1,5 @@
 #include "starter/ui/AvStarterMain.h"
 
-#include "common/ProductHelpers.h"
 #include "common/VersionInfo.h"
 #include "common/base/Exceptions.h"
 #include "common/ui/FormHelpers.h"
@@ -38,8 +37,8 @@ QPushButton* IconButton(QWidget* Parent, const char* Name, QStyle::StandardPixma
 }
 }  // namespace
 
-TAvStarterMain::TAvStarterMain(const TAvStarterStart& Start, QWidget* Parent)
-    : QMainWindow(Parent), S(std::make_unique<TState>()) {
+TAvStarterMain::TAvStarterMain(TStarterStart Start, QWidget* Parent)
+    : QMainWindow(Parent), S(std::make_unique<TState>(std::move(Start))) {
   setObjectName("AvStarterMain");
   setWindowTitle(QString::fromStdString("AvStarter" + BitnessSuffix() + " (" + VersionText(3) + ")"));
   FQuery = new TGuiStarterQuery(this);
@@ -47,11 +46,6 @@ TAvStarterMain::TAvStarterMain(const TAvStarterStart& Start, QWidget* Parent)
   BuildKeys();
   Connect();
 
-  S->CommandLine = ParseStarterCommandLine(Start.Args);
-  S->Location = LocateStarterIni(S->CommandLine.IniSwitch);
-  S->Settings = LoadStarterSettings(S->Location.IniName, S->CommandLine.LastTask);
-  S->Env.MainProgramPath = FindMainProgram();
-  S->Env.AIniPath = S->Location.AIniPath;
   FApplications = new TApplicationsDialog(this);
   FApplications->LoadSettings(TMemIniFile(S->Location.IniName));
   if (S->Settings.Top >= 0 && S->Settings.Left >= 0) move(S->Settings.Left, S->Settings.Top);

@@ -25,16 +25,14 @@ class QWidget;
 class TApplicationsDialog;
 class TGuiStarterQuery;
 class TRangeEdit;
-
-struct TAvStarterStart {
-  // The command line without the program name (switches and groups).
-  std::vector<std::string> Args;
-};
+struct TStarterStart;
 
 class TAvStarterMain : public QMainWindow {
   Q_OBJECT
 public:
-  explicit TAvStarterMain(const TAvStarterStart& Start, QWidget* Parent = nullptr);
+  // Start: the command line, the settings file with its groups and the
+  // main program, as LoadStarterStart found them.
+  explicit TAvStarterMain(TStarterStart Start, QWidget* Parent = nullptr);
   ~TAvStarterMain() override;
 
   // The index of the shown group, -1 when there is none.

@@ -3,17 +3,13 @@
 // settings file and the groups, the environment of a run and the job that
 // runs it.
 #include "starter/GroupRun.h"
-#include "starter/StarterCommandLine.h"
 #include "starter/StarterJob.h"
-#include "starter/StarterSettings.h"
+#include "starter/StarterStart.h"
 
 #include <memory>
 
-struct TAvStarterMain::TState {
-  TStarterCommandLine CommandLine;
-  TStarterIniLocation Location;
-  TStarterSettings Settings;
-  TRunEnvironment Env;
+struct TAvStarterMain::TState : TStarterStart {
+  explicit TState(TStarterStart Start) : TStarterStart(std::move(Start)) {}
   // The run of the job in progress (or last ended); lives until the next.
   std::unique_ptr<TGroupRun> Run;
   TStarterJob Job;

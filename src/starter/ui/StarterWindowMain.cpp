@@ -1,38 +1,28 @@
 #include "starter/ui/StarterWindowMain.h"
 
-#include "common/ProductHelpers.h"
-#include "common/VersionInfo.h"
+#include "common/CommandLine.h"
 #include "common/ui/ProgramStart.h"
-#include "starter/UnattendedRun.h"
+#include "starter/StarterStart.h"
 #include "starter/ui/AvStarterMain.h"
 #include "starter/ui/GuiStarterQuery.h"
 
 #include <QApplication>
 
 int RunStarterWindow(int argc, char** argv) {
+  SetProgramArguments(argc, argv);
   QApplication app(argc, argv);
-  StartQtProgram(app, argc, argv, {"AvStarter"});
-  LoadProgramVersion("AvStarter");
+  StartQtProgram(app, argc, argv, StarterDomains());
   ApplyConfiguredStyle(app);
-
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  TStarterCommandLine commandLine = ParseStarterCommandLine(args);
-  const TStarterIniLocation location = LocateStarterIni(commandLine.IniSwitch);
+  TStarterStart start = LoadStarterStart();
   {
-    // The unattended part asks on this thread: its dialogs come without a
+    // The unattended part asks on this thread; its dialogs come without a
     // main window.
     TGuiStarterQuery query(nullptr, &app);
-    TRunEnvironment env;
-    env.MainProgramPath = FindMainProgram();
-    env.AIniPath = location.AIniPath;
-    env.Caption = "AvStarter" + BitnessSuffix() + " (" + VersionText(3) + ")";
     const TUnattendedResult result =
-        RunUnattended(commandLine, LoadStarterSettings(location.IniName, commandLine.LastTask), location, env, query);
-    if (result.Outcome == uoEnded) return result.ErrCount > 0 ? 1 : 0;
+        RunUnattended(start.CommandLine, start.Settings, start.Location, start.Env, query);
+    if (result.Outcome == uoEnded) return UnattendedExitStatus(result);
   }
-  TAvStarterStart start;
-  start.Args = args;
-  TAvStarterMain window(start);
+  TAvStarterMain window(std::move(start));
   window.show();
   return app.exec();
 }
