@@ -54,6 +54,6 @@ extract dialogs TrDialogs "$tmp/dialogs.list"
 sources src/restore apps/AvRestore > "$tmp/AvRestore.list" || true
 extract AvRestore "TrRestore Tr TrQ T" "$tmp/AvRestore.list"
 sources src/starter apps/AvStarter > "$tmp/AvStarter.list" || true
-extract AvStarter Tr "$tmp/AvStarter.list"
+extract AvStarter "Tr TrS TrQ" "$tmp/AvStarter.list"
 sources src/planer apps/AvPlaner > "$tmp/AvPlaner.list" || true
 extract AvPlaner Tr "$tmp/AvPlaner.list"
