@@ -1,6 +1,6 @@
 // The starter's shortcut dialog on a real (virtual) X display, photographed
 // for review.
-#include "restore/ui/DialogTestHelpers.h"
+#include "support/ui/WidgetDriving.h"
 #include "starter/ui/ShortcutDialog.h"
 #include "support/ui/Screenshot.h"
 

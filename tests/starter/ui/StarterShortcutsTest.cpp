@@ -1,7 +1,7 @@
 #include "starter/ui/ShortcutDialog.h"
 #include "starter/ui/StarterShortcuts.h"
 
-#include "restore/ui/DialogTestHelpers.h"
+#include "support/ui/WidgetDriving.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEnv.h"
 #include "tasksched/ui/SchedulerFixture.h"

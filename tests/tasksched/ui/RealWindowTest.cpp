@@ -1,6 +1,6 @@
 // The scheduled-task dialogs on a real (virtual) X display, photographed
 // for review: the selection dialog and every page of the wizard.
-#include "restore/ui/DialogTestHelpers.h"
+#include "support/ui/WidgetDriving.h"
 #include "support/ui/Screenshot.h"
 #include "tasksched/ui/SchedulerFixture.h"
 #include "tasksched/ui/SelectSchedTaskDialog.h"

@@ -1,6 +1,6 @@
 #include "tasksched/ui/SelectSchedTaskDialog.h"
 
-#include "restore/ui/DialogTestHelpers.h"
+#include "support/ui/WidgetDriving.h"
 #include "tasksched/ui/SchedulerFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "common/ui/RangeEdit.h"
-#include "restore/ui/DialogTestHelpers.h"
+#include "support/ui/WidgetDriving.h"
 #include "tasksched/IsoTimes.h"
 #include "tasksched/TaskOptions.h"
 #include "tasksched/ui/AdvancedScheduleDialog.h"

@@ -2,7 +2,7 @@
 
 #include "common/ui/RangeEdit.h"
 #include "platform/SystemInfo.h"
-#include "restore/ui/DialogTestHelpers.h"
+#include "support/ui/WidgetDriving.h"
 #include "tasksched/ScheduleUnits.h"
 #include "tasksched/ui/CheckComboBox.h"
 #include "tasksched/ui/SchedulerFixture.h"
