@@ -9,6 +9,7 @@
 #include "platform/SpecialFolders.h"
 #include "platform/SystemInfo.h"
 #include "tasksched/SystemdUnits.h"
+#include "tasksched/TaskAction.h"
 #include "tasksched/TaskErrors.h"
 #include "tasksched/TaskRunner.h"
 #include "tasksched/TaskSchedule.h"
@@ -276,8 +277,9 @@ void TSystemdTaskBackend::Run(const std::string& path) {
   TStoredRunState state = FStore.ReadState(folder, name);
   const TMultipleInstances policy = InstancesFromPlatform(def.Settings.MultipleInstances);
   if (Alive(state.Pid) && policy != miParallel && policy != miStopExisting) return;  // already running
-  const int pid = StartRunner({FSetup.Runner, FSetup.StoreRoot, path});
-  if (pid <= 0) Fail(TaskErrCannotStart, SafeFormat(TrUnits("Could not start \"%s\""), {FSetup.Runner}));
+  std::string error;
+  const int pid = StartDetachedArgs({FSetup.Runner, FSetup.StoreRoot, path}, error);
+  if (pid <= 0) Fail(TaskErrCannotStart, SafeFormat(TrUnits("Could not start \"%s\": %s"), {FSetup.Runner, error}));
   state.Pid = pid;
   FStore.WriteState(folder, name, state);
 }
