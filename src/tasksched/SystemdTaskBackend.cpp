@@ -207,6 +207,8 @@ void TSystemdTaskBackend::RegisterTask(const std::string& folder, const std::str
   const std::string existing = FStore.FindName(folder, name);
   const std::string stored = existing.empty() ? name : existing;
   const std::string path = JoinTaskPath(folder, stored);
+  std::string oldXml;
+  const bool replacing = !existing.empty() && FStore.ReadXml(folder, stored, oldXml) == 0;
   {
     TStateLock lock(FStore, folder, stored);
     FailErrno(FStore.WriteXml(folder, stored, TaskToXml(def)), FStore.XmlPath(folder, stored));
@@ -215,7 +217,14 @@ void TSystemdTaskBackend::RegisterTask(const std::string& folder, const std::str
     state.LastCheck = NowDateTime();
     FailErrno(FStore.WriteState(folder, stored, state), FStore.StatePath(folder, stored));
   }
-  InstallUnits(path, def);
+  try {
+    InstallUnits(path, def);
+  } catch (const ETaskSchedulerError&) {
+    // A registration that failed leaves the task as it was.
+    if (replacing) FStore.WriteXml(folder, stored, oldXml);
+    else FStore.Remove(folder, stored);
+    throw;
+  }
   const int logon = def.Principal.LogonType;
   if (def.Settings.Enabled && (logon == ltPassword || logon == ltS4U || logon == ltTokenPassword)) EnsureLinger();
 }

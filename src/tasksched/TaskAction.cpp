@@ -22,6 +22,7 @@ std::string CommandOf(const std::vector<std::string>& argv) {
 int32_t RunExecAction(const TTaskActionData& action) {
   const std::string command = QuoteIfBlank(UnquoteExecPath(action.Path)) +
                               (action.Arguments.empty() ? std::string() : " " + action.Arguments);
+  if (Stopped) return TaskResultTerminated;
   TProcessHandle handle;
   try {
     handle = StartProcess(command, UnquoteExecPath(action.WorkingDirectory));

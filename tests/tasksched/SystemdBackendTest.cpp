@@ -324,3 +324,14 @@ TEST(TaskRunner, BadArgumentsAndUnreadableTasks) {
   WriteFileBytes(dir / "Broken.xml", "<Task>");
   EXPECT_EQ(RunnerMain({dir.Path(), "\\Broken"}), 2);
 }
+
+TEST_F(SystemdBackend, FailedRegistrationLeavesNothingBehind) {
+  fs::create_directories(Dir / "config/systemd");
+  WriteFileBytes(UnitDir(), "a file where the unit folder belongs");
+  auto task = NewTask();
+  EXPECT_EQ(Folder().RegisterTask(TaskName, *task, "", ""), -1);
+  EXPECT_NE(Folder().ErrorMessage().find("systemd/user"), std::string::npos) << Folder().ErrorMessage();
+  EXPECT_FALSE(fs::exists(StoreDir() + "/" + TaskName + ".xml"));
+  ASSERT_EQ(Scheduler->Refresh(), 0u);
+  EXPECT_EQ(Folder().TaskCount(), 0);
+}
