@@ -103,6 +103,8 @@ std::string TSystemdTaskBackend::StatusText() {
   if (!IsRunning())
     text = TrUnits("No user service manager is reachable: tasks are stored and can be run on demand, "
                    "but they do not start by themselves.");
+  else if (!FManagerErrors.empty())
+    text = SafeFormat(TrUnits("The user service manager refused \"%s\""), {FManagerErrors.back()});
   for (const std::string& w : FWarnings) text += (text.empty() ? "" : "\n") + w;
   return text;
 }

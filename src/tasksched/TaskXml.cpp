@@ -364,7 +364,7 @@ std::string TaskToXml(const TTaskDefinition& def) {
   Bool(s, "Hidden", set.Hidden);
   Bool(s, "RunOnlyIfIdle", set.RunOnlyIfIdle);
   Bool(s, "WakeToRun", set.WakeToRun);
-  s.append_child("ExecutionTimeLimit").text().set(set.ExecutionTimeLimit.empty() ? "PT0S" : set.ExecutionTimeLimit.c_str());
+  Text(s, "ExecutionTimeLimit", set.ExecutionTimeLimit);
   Text(s, "DeleteExpiredTaskAfter", set.DeleteExpiredTaskAfter);
   Int(s, "Priority", set.Priority);
   if (set.RestartCount > 0 || !set.RestartInterval.empty()) {

@@ -214,6 +214,15 @@ TEST_F(SystemdBackend, WithoutAManagerTasksAreStoredAndRunOnDemand) {
   EXPECT_EQ(Registered().LastResult(), 0);
 }
 
+TEST_F(SystemdBackend, ManagerRefusalIsReported) {
+  WriteFileBytes(Dir / "systemctl", "#!/bin/sh\ncase \"$*\" in *enable*) exit 1;; esac\nexit 0\n");
+  auto task = NewTask();
+  ASSERT_EQ(Folder().RegisterTask(TaskName, *task, "", ""), 0);
+  EXPECT_TRUE(Scheduler->IsRunning());
+  EXPECT_EQ(Scheduler->StatusText(),
+            "The user service manager refused \"systemctl --user enable --now " + Stem + ".timer\"");
+}
+
 TEST_F(SystemdBackend, DamagedDocumentIsSkippedAndReported) {
   auto task = NewTask();
   ASSERT_EQ(Folder().RegisterTask(TaskName, *task, "", ""), 0);
