@@ -9,6 +9,7 @@
 #include "platform/SpecialFolders.h"
 #include "platform/SystemInfo.h"
 #include "tasksched/SystemdUnits.h"
+#include "tasksched/TaskAction.h"
 #include "tasksched/TaskErrors.h"
 #include "tasksched/TaskRunner.h"
 #include "tasksched/TaskSchedule.h"
@@ -102,6 +103,8 @@ std::string TSystemdTaskBackend::StatusText() {
   if (!IsRunning())
     text = TrUnits("No user service manager is reachable: tasks are stored and can be run on demand, "
                    "but they do not start by themselves.");
+  else if (!FManagerErrors.empty())
+    text = SafeFormat(TrUnits("The user service manager refused \"%s\""), {FManagerErrors.back()});
   for (const std::string& w : FWarnings) text += (text.empty() ? "" : "\n") + w;
   return text;
 }
@@ -206,6 +209,8 @@ void TSystemdTaskBackend::RegisterTask(const std::string& folder, const std::str
   const std::string existing = FStore.FindName(folder, name);
   const std::string stored = existing.empty() ? name : existing;
   const std::string path = JoinTaskPath(folder, stored);
+  std::string oldXml;
+  const bool replacing = !existing.empty() && FStore.ReadXml(folder, stored, oldXml) == 0;
   {
     TStateLock lock(FStore, folder, stored);
     FailErrno(FStore.WriteXml(folder, stored, TaskToXml(def)), FStore.XmlPath(folder, stored));
@@ -214,7 +219,14 @@ void TSystemdTaskBackend::RegisterTask(const std::string& folder, const std::str
     state.LastCheck = NowDateTime();
     FailErrno(FStore.WriteState(folder, stored, state), FStore.StatePath(folder, stored));
   }
-  InstallUnits(path, def);
+  try {
+    InstallUnits(path, def);
+  } catch (const ETaskSchedulerError&) {
+    // A registration that failed leaves the task as it was.
+    if (replacing) FStore.WriteXml(folder, stored, oldXml);
+    else FStore.Remove(folder, stored);
+    throw;
+  }
   const int logon = def.Principal.LogonType;
   if (def.Settings.Enabled && (logon == ltPassword || logon == ltS4U || logon == ltTokenPassword)) EnsureLinger();
 }
@@ -276,8 +288,9 @@ void TSystemdTaskBackend::Run(const std::string& path) {
   TStoredRunState state = FStore.ReadState(folder, name);
   const TMultipleInstances policy = InstancesFromPlatform(def.Settings.MultipleInstances);
   if (Alive(state.Pid) && policy != miParallel && policy != miStopExisting) return;  // already running
-  const int pid = StartRunner({FSetup.Runner, FSetup.StoreRoot, path});
-  if (pid <= 0) Fail(TaskErrCannotStart, SafeFormat(TrUnits("Could not start \"%s\""), {FSetup.Runner}));
+  std::string error;
+  const int pid = StartDetachedArgs({FSetup.Runner, FSetup.StoreRoot, path}, error);
+  if (pid <= 0) Fail(TaskErrCannotStart, SafeFormat(TrUnits("Could not start \"%s\": %s"), {FSetup.Runner, error}));
   state.Pid = pid;
   FStore.WriteState(folder, name, state);
 }

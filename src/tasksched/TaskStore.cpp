@@ -85,8 +85,9 @@ std::string TTaskStore::DefaultRoot() { return SpecialFolder(TSpecialFolder::Loc
 
 std::string TTaskStore::FolderDir(const std::string& folder) const {
   std::string dir = FRoot;
+  // Only names below the root: "." and ".." never leave the store.
   for (const std::string& part : SplitString(folder, '\\'))
-    if (!part.empty()) dir += "/" + part;
+    if (!part.empty() && part != "." && part != ".." && part.find('/') == std::string::npos) dir += "/" + part;
   return dir;
 }
 
@@ -106,6 +107,10 @@ std::string TTaskStore::FindName(const std::string& folder, const std::string& n
 
 std::string TTaskStore::XmlPath(const std::string& folder, const std::string& name) const {
   return FolderDir(folder) + "/" + name + ".xml";
+}
+
+bool TTaskStore::Exists(const std::string& folder, const std::string& name) const {
+  return FileExists(XmlPath(folder, name));
 }
 
 std::string TTaskStore::StatePath(const std::string& folder, const std::string& name) const {

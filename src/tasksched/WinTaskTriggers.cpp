@@ -211,6 +211,9 @@ std::string TWinTaskTrigger::TriggerString() const {
 TWinTaskTrigger& TWinTaskTriggers::New(TWinTaskTriggerType type) {
   TTaskTriggerData t;
   t.Type = TriggerTypeToPlatform(type);
+  // New calendar triggers repeat every day or week, as the platform makes them.
+  if (type == ttDaily) t.DaysInterval = 1;
+  if (type == ttWeekly) t.WeeksInterval = 1;
   FDef->Triggers.push_back(t);
   return Add(static_cast<int>(FDef->Triggers.size()) - 1);
 }
