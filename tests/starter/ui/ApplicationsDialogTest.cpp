@@ -144,7 +144,7 @@ TEST(ApplicationsDialog, SettingsComeBack) {
       Click(d, "btSelectApplication");
       Click(d, "btClose");
     });
-    dlg.Execute(noPassword);
+    dlg.Execute(TTaskProperties("Daily"));
     EXPECT_EQ(files.Requests.at(0).Request.Title, "Select application");
     dlg.resize(600, 300);
     dlg.SaveSettings(ini);
