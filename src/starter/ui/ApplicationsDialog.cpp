@@ -65,27 +65,33 @@ TApplicationsDialog::TApplicationsDialog(QWidget* Parent) : QDialog(Parent) {
   FUser->setObjectName("edUser");
   userLabel->setBuddy(FUser);
 
-  auto* fm = new QGroupBox(TrQ("User selected file manager"), this);
-  FFileManager = new QLineEdit(fm);
+  FFileManager = new QLineEdit(this);
   FFileManager->setObjectName("edFileManager");
-  auto* selectFm = NewSelectButton(fm, "btSelectFileManager", TrQ("Select file manager"));
-  auto* startFm = NewButton(fm, "btStartFileManager", TrQ("Start"));
-  auto* fmRow = new QHBoxLayout(fm);
-  fmRow->addWidget(FFileManager, 1);
-  fmRow->addWidget(selectFm);
-  fmRow->addWidget(startFm);
-
-  auto* app = new QGroupBox(TrQ("Other application"), this);
-  FApplication = new QComboBox(app);
+  FApplication = new QComboBox(this);
   FApplication->setObjectName("cbApplication");
   MakeHistoryCombo(FApplication);
   FApplication->setMaxCount(MaxHistory);
-  auto* selectApp = NewSelectButton(app, "btSelectApplication", TrQ("Select application"));
-  auto* startApp = NewButton(app, "btStartApplication", TrQ("Start"));
-  auto* appRow = new QHBoxLayout(app);
-  appRow->addWidget(FApplication, 1);
-  appRow->addWidget(selectApp);
-  appRow->addWidget(startApp);
+  // A program field with its "Select" and "Start" buttons, in a box.
+  auto programBox = [this](const QString& Title, QWidget* Field, const char* SelectName, const QString& SelectHint,
+                           const char* StartName, void (TApplicationsDialog::*Select)(), TChoice Choice) {
+    auto* box = new QGroupBox(Title, this);
+    Field->setParent(box);
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(Field, 1);
+    auto* select = NewSelectButton(box, SelectName, SelectHint);
+    auto* start = NewButton(box, StartName, TrQ("Start"));
+    row->addWidget(select);
+    row->addWidget(start);
+    connect(select, &QPushButton::clicked, this, Select);
+    connect(start, &QPushButton::clicked, this, [this, Choice] { StartClicked(Choice); });
+    return box;
+  };
+  QGroupBox* fm = programBox(TrQ("User selected file manager"), FFileManager, "btSelectFileManager",
+                             TrQ("Select file manager"), "btStartFileManager", &TApplicationsDialog::SelectFileManager,
+                             chFileManager);
+  QGroupBox* app = programBox(TrQ("Other application"), FApplication, "btSelectApplication",
+                              TrQ("Select application"), "btStartApplication",
+                              &TApplicationsDialog::SelectApplication, chApplication);
 
   auto* close = NewButton(this, "btClose", TrQ("Close"));
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -103,10 +109,6 @@ TApplicationsDialog::TApplicationsDialog(QWidget* Parent) : QDialog(Parent) {
   layout->addLayout(bottom);
   resize(520, sizeHint().height());
 
-  connect(selectFm, &QPushButton::clicked, this, &TApplicationsDialog::SelectFileManager);
-  connect(selectApp, &QPushButton::clicked, this, &TApplicationsDialog::SelectApplication);
-  connect(startFm, &QPushButton::clicked, this, [this] { StartClicked(chFileManager); });
-  connect(startApp, &QPushButton::clicked, this, [this] { StartClicked(chApplication); });
   PrepareForm(this);
 }
 
