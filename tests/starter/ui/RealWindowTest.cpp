@@ -72,3 +72,22 @@ TEST_F(RealWindowAvStarter, WindowDialogsAndAStartByClicks) {
   QTest::qWait(50);
   SaveScreenshot(w.get(), "avstarter-after-start");
 }
+
+// "AvStarter /force ..." with a display runs through the window side with
+// its dialogs ready, yet shows nothing when nothing is asked: the group
+// runs, the log is written, the end action is recorded (the test sandbox
+// diverts it into a file), and the program ends by itself.
+TEST_F(RealWindowAvStarter, ForcedRunWithADisplayEndsByItself) {
+  WriteGroups({Group("Daily", {{Task("a.buj"), true}})});
+  PlaceStandIn(root.Path());
+  const std::string actions = root / "actions";
+  ScopedEnv divert("ARCAVO_SESSION_ACTIONS_FILE", actions);
+  const std::string cmd = "cd '" + root.Path() + "' && '" AV_TEST_BIN_DIR "/AvStarter' /force Daily /logmode:1 " +
+                          "/end:shutdown '/ini:" + ini + "' </dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  EXPECT_EQ(ReadStandInCalls(record).size(), 1u);
+  const std::string log = ReadFileBytes(root / "AvStarter.log");
+  EXPECT_NE(log.find("  ==> Start: "), std::string::npos) << log;
+  EXPECT_NE(log.find("  ->  Backup group: Daily"), std::string::npos) << log;
+  EXPECT_EQ(ReadFileBytes(actions), "shutdown\n");
+}
