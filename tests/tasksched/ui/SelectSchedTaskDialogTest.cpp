@@ -161,3 +161,26 @@ TEST(SelectSchedTaskDialog, DeleteTasksUntilNoneIsLeft) {
   EXPECT_EQ(f.Backend->Find("\\Starter-Weekly"), nullptr);
   EXPECT_NE(f.Backend->Find("\\Other program"), nullptr);
 }
+
+// Names sort as text, run times as date-times (not as the shown text).
+TEST(SelectSchedTaskDialog, SortsByNameAndByRunTime) {
+  TSelectFixture f;
+  f.Backend->Find("\\Starter-Nightly")->State.LastRunTime = EncodeDateTime(2026, 2, 1, 8, 0, 0);
+  f.Backend->Find("\\Starter-Weekly")->State.LastRunTime = EncodeDateTime(2025, 12, 31, 9, 0, 0);
+  f.Backend->Find("\\Starter-Weekly")->State.LastTaskResult = 1;
+  TModalAnswers Modal;
+  int trigger = 0, task = 0;
+  f.Open(Modal, trigger, task, [](QWidget* w) {
+    auto* list = Child<QTreeWidget>(w, "lvTasks");
+    EXPECT_EQ(Cell(w, 0, 0), "Starter-Nightly");
+    list->sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(Cell(w, 0, 0), "Starter-Weekly");
+    list->sortByColumn(2, Qt::AscendingOrder);
+    EXPECT_EQ(Cell(w, 0, 0), "Starter-Weekly");
+    EXPECT_FALSE(list->topLevelItem(0)->toolTip(1).isEmpty());
+    list->sortByColumn(2, Qt::DescendingOrder);
+    EXPECT_EQ(Cell(w, 0, 0), "Starter-Nightly");
+    EXPECT_TRUE(list->topLevelItem(0)->toolTip(1).isEmpty());
+    Click(w, "btClose");
+  });
+}
