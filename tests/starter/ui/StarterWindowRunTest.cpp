@@ -2,7 +2,9 @@
 // window stays responsive and answers the job's questions on its thread.
 #include "starter/ui/StarterWindowFixture.h"
 
+#include "common/ProcessValues.h"
 #include "common/ui/ShowHelp.h"
+#include "support/ScopedValue.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -100,6 +102,9 @@ TEST_F(StarterWindowRun, QuestionsAndMessagesOfTheJob) {
 
 // F1 opens the help page of the window at the part it is about.
 TEST_F(StarterWindowRun, F1OpensTheHelpPageAtItsAnchor) {
+  // The pages are looked up beside the program: the build copies them to
+  // the test programs' folder.
+  ScopedValue<std::string> keepDir(ProgramDir, std::string(AV_TEST_BIN_DIR) + "/");
   Open();
   std::vector<QString> opened;
   SetHelpUrlOpener([&](const QUrl& Url) {
