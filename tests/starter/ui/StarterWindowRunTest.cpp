@@ -5,6 +5,7 @@
 #include "common/ProcessValues.h"
 #include "common/ui/ShowHelp.h"
 #include "support/ScopedValue.h"
+#include "support/ui/ScriptedFileChooser.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -117,4 +118,52 @@ TEST_F(StarterWindowRun, F1OpensTheHelpPageAtItsAnchor) {
   QTest::keyClick(Find<QPushButton>("btStart"), Qt::Key_F1);
   SetHelpUrlOpener({});
   EXPECT_EQ(opened, std::vector<QString>({"av-starter.html#groups", "av-starter.html#run"}));
+}
+
+// The log buttons: a task's log that is not where its task file says opens
+// the file dialog there, and a choice that does not exist either is
+// reported; a log that exists is shown in the viewer. The starter's own
+// log likewise.
+TEST_F(StarterWindowRun, LogButtonsShowTheLogsOrSayTheyAreMissing) {
+  const std::string daily = root / "daily.log";
+  WriteGroups({Group("Daily", {{Task("a.buj", "[Global]\nLogName=" + daily + "\n"), true}})});
+  Open();
+  TypeInto(w.get(), "edLogDir", QString::fromStdString(root.Path()));
+  TScriptedFileChooser files;
+  files.Choose(root / "other.log");
+  TModalAnswers Modal;
+  QStringList texts;
+  Modal.Ok(&texts);
+  Press("btShowLog");
+  ASSERT_EQ(files.Requests.size(), 1u);
+  EXPECT_EQ(files.Requests[0].Request.Title, "Select log file");
+  EXPECT_EQ(files.Requests[0].Request.Dir, QString::fromStdString(root.Path() + "/"));
+  EXPECT_TRUE(texts.join("").contains(QString::fromStdString("Log file not found: " + root / "other.log")))
+      << texts.join("|").toStdString();
+
+  WriteFileBytes(daily, "Arcavo - daily\r\n  *** an error\r\n");
+  Modal.Expect([](QWidget* viewer) {
+    EXPECT_TRUE(DialogText(viewer).contains("an error")) << DialogText(viewer).toStdString();
+    CloseWindow(viewer);
+  });
+  Press("btShowLog");
+
+  texts.clear();
+  Modal.Ok(&texts);
+  Press("btStarterLog");
+  EXPECT_TRUE(texts.join("").contains(QString::fromStdString("Log file not found: " + root / "AvStarter.log")));
+  WriteFileBytes(root / "AvStarter.log", "AvStarter\r\n  ==> Start: today\r\n");
+  Modal.Expect([](QWidget* viewer) {
+    EXPECT_TRUE(viewer->windowTitle().startsWith("AvStarter")) << viewer->windowTitle().toStdString();
+    CloseWindow(viewer);
+  });
+  Press("btStarterLog");
+}
+
+// A group named on the command line (by its exact name) is the one shown
+// first, whatever the settings file names.
+TEST_F(StarterWindowRun, TheGroupNamedOnTheCommandLineIsShown) {
+  WriteGroups({Group("Daily", {}), Group("Weekly", {})});
+  Open({"Weekly"});
+  EXPECT_EQ(Groups()->currentText(), "Weekly");
 }
