@@ -167,3 +167,30 @@ TEST_F(StarterWindowRun, TheGroupNamedOnTheCommandLineIsShown) {
   Open({"Weekly"});
   EXPECT_EQ(Groups()->currentText(), "Weekly");
 }
+
+// A double-click on a task opens it in the main program's editor, as a job
+// like a run; a group without tasks says so instead.
+TEST_F(StarterWindowRun, DoubleClickEditsTheTask) {
+  const std::string a = Task("a.buj"), b = Task("b.buj");
+  WriteGroups({Group("Daily", {{a, true}, {b, true}}), Group("Empty", {})});
+  Open();
+  auto* list = Find<QListWidget>("lvTasks");
+  QSignalSpy ended(w.get(), &TAvStarterMain::RunEnded);
+  const QRect second = list->visualItemRect(list->item(1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
+  ASSERT_TRUE(!ended.isEmpty() || ended.wait(30000));
+  const auto calls = ReadStandInCalls(record);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(Contains(calls[0], b));
+  EXPECT_TRUE(Contains(calls[0], "/edit"));
+  EXPECT_FALSE(Contains(calls[0], a));
+
+  Groups()->setCurrentIndex(1);
+  emit Groups()->activated(1);
+  TModalAnswers Modal;
+  QStringList texts;
+  Modal.Ok(&texts);
+  Press("btEditTask");
+  EXPECT_TRUE(texts.join("").contains("No backup tasks specified!"));
+}
