@@ -2,6 +2,7 @@
 
 #include "common/base/Translate.h"
 #include "common/ui/FormHelpers.h"
+#include "common/ui/ShowHelp.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/WindowPlacement.h"
 #include "tasksched/WinTaskScheduler.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -143,6 +145,8 @@ TSelectSchedTaskDialog::TSelectSchedTaskDialog(TWinTaskScheduler& Scheduler, con
   connect(btRun, &QPushButton::clicked, this, &TSelectSchedTaskDialog::RunOrStop);
   connect(btDelete, &QPushButton::clicked, this, &TSelectSchedTaskDialog::DeleteTask);
   connect(cbEnabled, &QCheckBox::clicked, this, &TSelectSchedTaskDialog::SetEnabled);
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [] { ShowHelp("av-sched.html#tasks"); });
   resize(640, 560);
   PrepareForm(this);
 }
