@@ -42,18 +42,17 @@ bool ListZip(const std::string& archive, const std::string& inner, const TTextFi
   try {
     TZipRead reader(archive, "", 0, ZipDefaultBufferSize);
     reader.ReadDirectory();
+    // The restore's own plan of what it takes from the archive.
     const std::string prefix = inner.empty() ? std::string() : WithTrailingDelimiter(inner);
-    for (int i = 0; i < reader.Count(); ++i) {
+    for (const TZipSourceItem& item : PlanZipSourceDirectory(reader, inner, filter, "/").Files) {
       if (stopped()) return false;
-      const TPkHeader* h = reader.Header(i);
-      const std::string path = reader.Filename(i);
-      if (!h || h->IsDir || !InZipFolder(path, inner) || !filter.MatchesFilter(ExtractFileName(path))) continue;
+      const TPkHeader* h = reader.Header(item.Index);
       TListedFile f;
       f.Kind = h->IsLink() ? bkLink : h->CompMethod == cmAes ? bkAesEntry : bkZipEntry;
       f.Size = h->USize;
       f.Time = DosTimeToDateTime(h->TimeStamp);
-      f.Path = path.substr(prefix.size());
-      f.Source = archive + ":" + path;
+      f.Path = item.EntryPath.substr(prefix.size());
+      f.Source = archive + ":" + item.EntryPath;
       each(f);
     }
   } catch (const Exception& e) {
