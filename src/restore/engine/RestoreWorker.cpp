@@ -312,7 +312,8 @@ void TRestoreRun::DirFailed(const std::string& name, const std::string& message)
 
 void TRestoreRun::CountRestored(const std::string& name, uint64_t total) {
   ++FRestored;
-  FQuery.CounterLine(FCounter(FRestored, total));
+  FQuery.CounterLine(Testing() ? TestSummaryText(FRestored + FErrors - FUntested, FErrors - FUntested, FUntested)
+                               : FCounter(FRestored, total));
   Outcome(Testing() ? fsTested : fsRestored, name);
 }
 
