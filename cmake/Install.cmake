@@ -15,11 +15,18 @@ endfunction()
 
 install(FILES ${AV_HELP_PAGES} DESTINATION share/arcavo/help)
 
-set(AV_MAN_PAGES avrestore-cli)
+# avrestore-cli's options come from the table its --help prints.
+add_custom_command(OUTPUT ${AV_GENERATED_DIR}/avrestore-cli.1 ${AV_GENERATED_DIR}/avrestore-cli.bash
+  COMMAND cli-docs man ${PROJECT_SOURCE_DIR}/docs/man/avrestore-cli.1.in ${AV_GENERATED_DIR}/avrestore-cli.1
+  COMMAND cli-docs bash ${AV_GENERATED_DIR}/avrestore-cli.bash
+  DEPENDS cli-docs ${PROJECT_SOURCE_DIR}/docs/man/avrestore-cli.1.in VERBATIM)
+set(AV_MAN_PAGES "")
 if(AV_BUILD_GUI)
   list(APPEND AV_MAN_PAGES AvRestore AvStarter AvPlaner)
 endif()
-set(AV_COMPRESSED "")
+av_gzip_file(${AV_GENERATED_DIR}/avrestore-cli.1 ${AV_GENERATED_DIR}/avrestore-cli.1.gz)
+set(AV_COMPRESSED ${AV_GENERATED_DIR}/avrestore-cli.1.gz ${AV_GENERATED_DIR}/avrestore-cli.bash)
+install(FILES ${AV_GENERATED_DIR}/avrestore-cli.1.gz DESTINATION share/man/man1)
 foreach(page IN LISTS AV_MAN_PAGES)
   av_gzip_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1 ${AV_GENERATED_DIR}/${page}.1.gz)
   list(APPEND AV_COMPRESSED ${AV_GENERATED_DIR}/${page}.1.gz)
@@ -33,7 +40,7 @@ add_custom_target(install_files ALL DEPENDS ${AV_COMPRESSED})
 install(FILES ${AV_GENERATED_DIR}/changelog.gz ${AV_PACKAGING_DIR}/debian/copyright
   DESTINATION share/doc/arcavo-tools)
 
-install(FILES ${AV_PACKAGING_DIR}/avrestore-cli.bash
+install(FILES ${AV_GENERATED_DIR}/avrestore-cli.bash
   DESTINATION share/bash-completion/completions RENAME avrestore-cli)
 
 if(AV_BUILD_GUI)

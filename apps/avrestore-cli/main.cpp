@@ -10,10 +10,15 @@
 #include "restore/app/CliArguments.h"
 #include "restore/engine/RestoreEngine.h"
 #include "restore/app/RestoreSettings.h"
+#include "restore/RestoreTexts.h"
+#include "restore/app/JsonQuery.h"
+#include "restore/app/ListingText.h"
+#include "restore/engine/BackupListing.h"
 #include "restore/app/TerminalQuery.h"
 #include "restore/zip/ZipLoad.h"
 
 #include <atomic>
+#include <memory>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -41,6 +46,14 @@ std::string CurrentDirectory() {
   return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
 }
 
+const char* ModeName(const TCliArguments& a) {
+  const TRestoreOptions& options = a.Options;
+  if (a.List) return "list";
+  if (!a.Versions.empty()) return "versions";
+  if (options.Preview) return "preview";
+  return options.Check == ckTest ? "test" : options.Check == ckVerify ? "verify" : "restore";
+}
+
 // Ends as soon as the engine's job does; looks at the signal flag meanwhile.
 TRestoreResult WaitForJob(TRestoreEngine& engine, TTerminalQuery& query) {
   while (!engine.WaitIdle(50)) {
@@ -50,6 +63,47 @@ TRestoreResult WaitForJob(TRestoreEngine& engine, TTerminalQuery& query) {
     }
   }
   return engine.Wait();
+}
+
+// --list: the files with their totals, on standard output or as JSON.
+TRestoreResult ListSource(const TRestoreOptions& options, TRestoreQuery& query, TJsonQuery* json) {
+  TRestoreResult r;
+  uint64_t bytes = 0;
+  std::string text = json ? std::string() : ListingHeader();
+  r.Started = ListBackup(options, query, [] { return Interrupted.load(); }, [&](const TListedFile& f) {
+    ++r.Restored;
+    bytes += static_cast<uint64_t>(f.Size);
+    if (json)
+      json->Entry(f);
+    else
+      text += ListingLine(f);
+  });
+  r.Total = r.Restored;
+  const std::string totals = ListingTotals(r.Restored, bytes);
+  if (json)
+    json->SetMessage(FileCountText(r.Restored));
+  else if (r.Started)
+    std::fputs((text + totals).c_str(), stdout);
+  return r;
+}
+
+// --versions NAME: newest first, each with the line that restores it.
+TRestoreResult ListVersions(const TRestoreOptions& options, const std::string& name, TRestoreQuery& query,
+                            TJsonQuery* json) {
+  TRestoreResult r;
+  std::vector<TFileVersion> versions;
+  r.Started = FileVersions(options, name, query, versions);
+  r.Restored = r.Total = versions.size();
+  const std::string count = FileCountText(versions.size());
+  if (json) {
+    for (const TFileVersion& v : versions) json->Version(v);
+    json->SetMessage(count);
+  } else if (r.Started) {
+    std::string text = VersionHeader();
+    for (const TFileVersion& v : versions) text += VersionLines(v);
+    std::fputs((text + count + "\n").c_str(), stdout);
+  }
+  return r;
 }
 
 }  // namespace
@@ -72,7 +126,10 @@ int main(int argc, char** argv) {
 
   TTerminalQueryOptions qo;
   qo.Yes = a.Yes;
-  qo.Quiet = a.Quiet;
+  // With --json standard output carries the JSON lines alone.
+  qo.Quiet = a.Quiet || a.Json;
+  qo.ListFailures = a.Options.Check == ckTest && !a.Json;
+  if (a.Json) qo.OutFd = 2;
   if (!a.PasswordFile.empty()) {
     std::string error;
     if (!ReadPasswordFile(a.PasswordFile, qo.FilePassword, error)) {
@@ -81,30 +138,55 @@ int main(int argc, char** argv) {
     }
     qo.HasFilePassword = true;
   }
-  TTerminalQuery query(std::move(qo));
-  InterruptedQuery.store(&query);
+  TTerminalQuery terminal(std::move(qo));
+  InterruptedQuery.store(&terminal);
+  std::unique_ptr<TJsonQuery> json;
+  if (a.Json) json = std::make_unique<TJsonQuery>(terminal);
+  TRestoreQuery& query = json ? static_cast<TRestoreQuery&>(*json) : terminal;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
   TRestoreOptions options = a.Options;
+  // The last line of --json: the counts and the exit status.
+  const auto finish = [&](int status, const TRestoreResult& result) {
+    if (json) {
+      TJsonSummary summary;
+      summary.Mode = ModeName(a);
+      summary.Untested = result.Untested;
+      summary.Failed = result.Errors + result.ShownErrors - result.Untested;
+      summary.Ok = result.Restored;
+      summary.Total = result.Total;
+      summary.Stopped = status == exStopped;
+      summary.ExitStatus = status;
+      json->Summary(summary);
+    }
+    return status;
+  };
+  if (a.List || !a.Versions.empty()) {
+    const TRestoreResult listed = a.List ? ListSource(options, query, json.get())
+                                         : ListVersions(options, a.Versions, query, json.get());
+    if (Interrupted.load()) return finish(exStopped, listed);
+    return finish(listed.Started ? exOk : exUsage, listed);
+  }
   if (options.Preview) {
     // The window's preview: the same job and the same lines.
     TRestoreEngine engine(query);
-    query.SetOnStop([&engine] { engine.Stop(); });
+    terminal.SetOnStop([&engine] { engine.Stop(); });
     engine.StartPreview(options);
-    const TRestoreResult result = WaitForJob(engine, query);
-    if (result.Stopped || Interrupted.load()) return exStopped;
-    return result.Started ? exOk : exUsage;
+    const TRestoreResult result = WaitForJob(engine, terminal);
+    if (result.Stopped || Interrupted.load()) return finish(exStopped, result);
+    return finish(result.Started ? exOk : exUsage, result);
   }
 
   // The log goes where AvRestore keeps it; --log writes it there as well.
   const std::string extraLog = options.LogName;
   options.LogName.clear();
-  InitRestoreSettingsFile();
+  // A test writes nothing, not even the settings folder.
+  if (options.Check != ckTest) InitRestoreSettingsFile();
 
   TRestoreEngine engine(query);
   // Ctrl-C at a question stops the run before it goes on to the next file.
-  query.SetOnStop([&engine] { engine.Stop(); });
+  terminal.SetOnStop([&engine] { engine.Stop(); });
   TFileTransferList zipList;
   if (options.Mode == rmZipSingle || options.Mode == rmZipPerDirectory) {
     TZipLoadSettings zs;
@@ -114,19 +196,19 @@ int main(int argc, char** argv) {
     // The window's load: the same engine job.
     TZipLoadResult loaded;
     engine.StartZipLoad(zs, zipList, [&loaded](const TZipLoadResult& r) { loaded = r; });
-    WaitForJob(engine, query);
+    WaitForJob(engine, terminal);
     if (loaded.Status != zlLoaded) {
       if (!loaded.Message.empty()) query.Error(loaded.Message);
-      return loaded.Status == zlStopped ? exStopped : exUsage;
+      return finish(loaded.Status == zlStopped ? exStopped : exUsage, {});
     }
     for (const std::string& e : loaded.Errors) query.Error(e);
     engine.SetZipFileList(&zipList);
   }
 
   engine.Start(options);
-  const TRestoreResult result = WaitForJob(engine, query);
+  const TRestoreResult result = WaitForJob(engine, terminal);
   bool logFailed = !result.LogSaved;
-  if (!extraLog.empty()) {
+  if (!extraLog.empty() && options.Check != ckTest) {
     try {
       engine.Log().Save(extraLog);
     } catch (const Exception& e) {
@@ -134,8 +216,8 @@ int main(int argc, char** argv) {
       logFailed = true;
     }
   }
-  if (result.Stopped || Interrupted.load()) return exStopped;
-  if (!result.Started) return exUsage;
-  if (result.Errors > 0 || result.ShownErrors > 0 || logFailed) return exSomeFailed;
-  return exOk;
+  if (result.Stopped || Interrupted.load()) return finish(exStopped, result);
+  if (!result.Started) return finish(exUsage, result);
+  if (result.Errors > 0 || result.ShownErrors > 0 || logFailed) return finish(exSomeFailed, result);
+  return finish(exOk, result);
 }

@@ -63,3 +63,12 @@ std::string IsoDateText(int dayNumber) {
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
   return buf;
 }
+
+std::string IsoDateTimeText(double dateTime) {
+  const auto seconds = static_cast<long long>(std::llround(dateTime * 86400.0));
+  const long long day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+  const long long inDay = seconds - day * 86400;
+  char buf[24];
+  std::snprintf(buf, sizeof buf, " %02lld:%02lld:%02lld", inDay / 3600, inDay / 60 % 60, inDay % 60);
+  return IsoDateText(static_cast<int>(day)) + buf;
+}

@@ -14,3 +14,6 @@ int TodayDayNumber();
 bool ParseIsoDate(const std::string& text, int& dayNumber);
 // "YYYY-MM-DD" of a day number.
 std::string IsoDateText(int dayNumber);
+// "YYYY-MM-DD hh:mm:ss" of a TDateTime (days since 1899-12-30 with the
+// time of day as fraction), rounded to the second.
+std::string IsoDateTimeText(double dateTime);

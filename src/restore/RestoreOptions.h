@@ -15,6 +15,13 @@ enum TRestoreMode {
   rmZipPerDirectory = 4,  // zip page: one archive in every directory
 };
 
+// What a run does besides (or instead of) restoring.
+enum TRestoreCheck {
+  ckNone = 0,    // restore
+  ckTest = 1,    // read and check every file a restore would take, write nothing
+  ckVerify = 2,  // restore, then compare each committed file with the backup again
+};
+
 enum TOverwriteMode { omNever = 0, omAlways = 1, omOnlyOlder = 2 };
 
 // Security-copy handling of the whole-directory mode ("BakMode").
@@ -73,6 +80,7 @@ struct TRestoreOptions {
 
   int64_t BufferSize = DefaultZipBufferSize;  // zip reader buffer (main program's "BufferSize")
   bool Preview = false;                       // list what would be restored, restore nothing
+  TRestoreCheck Check = ckNone;
   std::string LogName;                        // restore log file; empty: the program's default
 
   int Unpack() const {

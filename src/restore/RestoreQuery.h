@@ -46,6 +46,21 @@ struct TRestorePreview {
   TPreviewShow Show = psOnlySelected;
 };
 
+// How one file of a run ended.
+enum TFileStatus {
+  fsRestored,  // restored (and, verifying, found equal to the backup)
+  fsTested,    // checked completely, nothing written
+  fsKept,      // the overwrite rule kept the file there
+  fsFailed,    // not restored, or damaged; Message says why
+  fsUntested,  // encrypted and no password: neither restored nor checked
+};
+
+struct TFileOutcome {
+  TFileStatus Status = fsRestored;
+  std::string Name;  // the file or entry in the backup
+  std::string Message;
+};
+
 class TRestoreQuery {
 public:
   virtual ~TRestoreQuery() = default;
@@ -68,6 +83,12 @@ public:
   // Status panel of the main window.
   virtual void CurrentFile(const std::string& text) = 0;  // empty clears the line
   virtual void Progress(int percent) = 0;                 // 0..100 (values outside are clamped)
+  // Bytes of the current file done of size (size 0: not known), as the
+  // worker reports them; for front ends that show throughput.
+  virtual void FileBytes(int64_t done, int64_t size) {
+    (void)done;
+    (void)size;
+  }
   virtual void ProgressMoving(bool moving) = 0;           // continuous bar while scanning
   virtual void CounterLine(const std::string& text) = 0;
   // A run entered (true) or left (false) the running state: pause enabled,
@@ -81,6 +102,9 @@ public:
   // "Cancel" was pressed in the status window since StatusShow.
   virtual bool StatusStopped() = 0;
   virtual void StatusClose() = 0;
+
+  // Each file's end, as it happens; for front ends that list every file.
+  virtual void FileDone(const TFileOutcome& outcome) { (void)outcome; }
 
   // The preview dialog.
   virtual void ShowPreview(const TRestorePreview& preview) = 0;

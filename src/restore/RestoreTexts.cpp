@@ -48,6 +48,8 @@ char DecimalSeparator() {
 }
 }  // namespace
 
+std::string LocaleSizeText(uint64_t bytes) { return SizeText(bytes, DecimalSeparator()); }
+
 std::string FileCountText(uint64_t count) { return Count3(count, N_("No files"), N_("1 file"), N_("%u files")); }
 
 std::string ErrorCountText(uint64_t errors) { return Count3(errors, N_("No errors"), N_("1 error"), N_("%u errors")); }
@@ -87,6 +89,14 @@ std::string RestoreSummaryLine(uint64_t restored, uint64_t total, uint64_t error
 std::string CopiedWithErrorsText(uint64_t copied, uint64_t errors) {
   return SafeFormat(TrRestore("%u files copied"), {static_cast<unsigned long long>(copied)}) + " - " +
          SafeFormat(TrRestore("%u errors"), {static_cast<unsigned long long>(errors)});
+}
+
+std::string TestSummaryText(uint64_t tested, uint64_t damaged, uint64_t untested) {
+  std::string text = SafeFormat(TrRestore("%u files tested, %u damaged"), {static_cast<unsigned long long>(tested),
+                                                                           static_cast<unsigned long long>(damaged)});
+  if (untested > 0)
+    text += SafeFormat(TrRestore(", %u untested (no password)"), {static_cast<unsigned long long>(untested)});
+  return text;
 }
 
 std::string RestoredWithErrorsText(uint64_t restored, uint64_t total, uint64_t errors) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+// SizeText with the locale's decimal separator.
+std::string LocaleSizeText(uint64_t bytes);
 // "No files" / "1 file" / "%u files".
 std::string FileCountText(uint64_t count);
 // "No errors" / "1 error" / "%u errors".
@@ -38,6 +40,9 @@ std::string RestoredWithErrorsText(uint64_t restored, uint64_t total, uint64_t e
 // Information at the end of a schedule restore without errors:
 // "%u of %u files restored (%s of %s)" with the sizes as SizeText.
 std::string ScheduleSummaryText(uint64_t restored, uint64_t total, uint64_t restoredSize, uint64_t plannedSize);
+// Summary of a test: "%u files tested, %u damaged", and ", %u untested"
+// when encrypted files could not be checked.
+std::string TestSummaryText(uint64_t tested, uint64_t damaged, uint64_t untested);
 // Information at the end of a zip-page restore without errors:
 // "No files copied" / "1 file copied" / "%u files copied".
 std::string FilesCopiedText(uint64_t copied);

@@ -156,6 +156,10 @@ bool TScriptedQuery::StatusStopped() {
 
 void TScriptedQuery::StatusClose() { Record({"StatusClose", "", {}, false, false}); }
 
+void TScriptedQuery::FileDone(const TFileOutcome& outcome) {
+  Record({"FileDone", outcome.Name, {std::to_string(outcome.Status), outcome.Message}, false, false});
+}
+
 void TScriptedQuery::ShowPreview(const TRestorePreview& preview) {
   std::vector<std::string> lines;
   for (auto& l : preview.Lines) lines.push_back(l.Text);

@@ -14,7 +14,8 @@ struct TQueryCall {
   // "Confirm", "ConfirmCancel", "Password", "Error", "Information",
   // "ErrorList", "CurrentFile", "CounterLine", "Running", "StatusShow",
   // "StatusText", "StatusInfo", "StatusClose", "ProgressMoving", "Preview",
-  // "OpenFile".
+  // "OpenFile", "FileDone" (Text the name, Lines its status number and
+  // message).
   std::string Kind;
   std::string Text;                // question, message, file, line, title
   std::vector<std::string> Lines;  // error-list or preview lines
@@ -60,6 +61,7 @@ public:
   void StatusInfo(const std::string& text) override;
   bool StatusStopped() override;
   void StatusClose() override;
+  void FileDone(const TFileOutcome& outcome) override;
   void ShowPreview(const TRestorePreview& preview) override;
   bool OpenFile(const std::string& path) override;
 

@@ -1,5 +1,6 @@
 #include "restore/RestoreTranslate.h"
 #include "restore/app/CliArguments.h"
+#include "restore/app/CliOptions.h"
 
 #include "restore/DayNumbers.h"
 #include "restore/zip/ZipSource.h"
@@ -22,55 +23,6 @@ bool HasDotDot(const std::string& name) {
 std::string Fmt(const char* fmt, const std::string& arg) { return SafeFormat(TrRestore(fmt), {arg}); }
 }  // namespace
 
-std::string CliUsageText() {
-  return TrRestore(
-      "Usage: avrestore-cli [options] SOURCE TARGET\n"
-      "Restores files from a backup directory, a zip archive or a folder inside one\n"
-      "(.../backup.zip/dir) into the directory TARGET.\n"
-      "\n"
-      "What to restore:\n"
-      "  --select NAME          restore only this file of SOURCE (repeatable)\n"
-      "  --schedule YYYY-MM-DD  latest version of each file up to this date across\n"
-      "                         the dated backup directories below SOURCE\n"
-      "  --dir-mask MASK        with --schedule: scan only matching directories (*.*)\n"
-      "  --drive-id ID          with --schedule: only this drive subdirectory\n"
-      "  --per-directory        zip archives in every directory (SOURCE: the archive\n"
-      "                         in the root folder, or the root folder)\n"
-      "  --no-subdirs           leave out subdirectories\n"
-      "  --empty-dirs           keep empty directories\n"
-      "  --include MASKS        only files matching MASKS (separated by |)\n"
-      "  --exclude MASKS        all files except those matching MASKS\n"
-      "  --regex                MASKS is a regular expression\n"
-      "  --security-copies ignore|exclude|include\n"
-      "                         handling of security copies (default ignore)\n"
-      "  --suffix S             suffix of security copies (default bak-#)\n"
-      "  --copies-date YYYY-MM-DD\n"
-      "                         with include: latest version up to this date\n"
-      "\n"
-      "How to restore:\n"
-      "  --overwrite always|never|older\n"
-      "                         existing files (default never)\n"
-      "  --tolerance SECONDS    with older: time tolerance (default 2)\n"
-      "  --ignore-dst           with older: one hour apart counts as equal\n"
-      "  --keep-readonly        do not overwrite write-protected files\n"
-      "  --gz                   unpack .gz and .gze files\n"
-      "  --zip                  unpack one-file .zip archives\n"
-      "  --reset-archive-bit    reset the archive attribute\n"
-      "  --creation-time        restore the creation time\n"
-      "  --password-file FILE   password for encrypted files (first line of FILE)\n"
-      "\n"
-      "Output:\n"
-      "  --preview              list what would be restored, restore nothing\n"
-      "  --log FILE             write the restore log to FILE\n"
-      "  --quiet                no progress line, no information messages\n"
-      "  --yes                  answer Yes to every question\n"
-      "  --help                 show this help\n"
-      "  --version              show the version\n"
-      "\n"
-      "Exit status: 0 no errors, 1 some files failed, 2 unusable arguments or\n"
-      "nothing restored, 3 stopped.\n");
-}
-
 std::string CliErrorText(const std::string& error) {
   return "avrestore-cli: " + error + "\n" + TrRestore("Try 'avrestore-cli --help' for more information.") + "\n";
 }
@@ -80,7 +32,7 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
   TCliArguments& a = r.Args;
   TRestoreOptions& o = a.Options;
   std::vector<std::string> positional;
-  bool select = false, schedule = false, perDirectory = false, regex = false;
+  bool select = false, schedule = false, perDirectory = false, regex = false, test = false, verify = false;
   bool dirMask = false, driveId = false, security = false, suffix = false, copiesDate = false;
   std::string include, exclude;
   bool hasInclude = false, hasExclude = false;
@@ -114,12 +66,9 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
       value = args[++i];
       return true;
     };
-    static const char* const valued[] = {"--select", "--schedule", "--dir-mask", "--drive-id", "--overwrite",
-                                         "--tolerance", "--include", "--exclude", "--security-copies",
-                                         "--suffix", "--copies-date", "--password-file", "--log"};
-    bool takesValue = false;
-    for (const char* v : valued) takesValue = takesValue || name == v;
-    if (takesValue) {
+    const TCliOption* option = FindCliOption(name);
+    if (!option) return fail(Fmt(N_("unknown option %s"), name));
+    if (option->Value) {
       if (!needValue()) return fail(Fmt(N_("option %s needs a value"), name));
     } else if (hasValue) {
       return fail(Fmt(N_("option %s takes no value"), name));
@@ -195,6 +144,18 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
       a.PasswordFile = OptionPath(currentDir, value);
     } else if (name == "--preview") {
       o.Preview = true;
+    } else if (name == "--test") {
+      test = true;
+    } else if (name == "--verify") {
+      verify = true;
+    } else if (name == "--json") {
+      a.Json = true;
+    } else if (name == "--list") {
+      a.List = true;
+    } else if (name == "--versions") {
+      if (value.empty() || IsAbsolutePath(value) || HasDotDot(value))
+        return fail(Fmt(N_("--versions needs a name inside SOURCE, not \"%s\""), value));
+      a.Versions = value;
     } else if (name == "--log") {
       if (value.empty()) return fail(Fmt(N_("option %s needs a value"), name));
       o.LogName = OptionPath(currentDir, value);
@@ -215,11 +176,21 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
     return r;
   }
 
-  if (positional.size() < 2) return fail(TrRestore("SOURCE and TARGET are needed"));
-  if (positional.size() > 2) return fail(Fmt(N_("too many arguments: \"%s\""), positional[2]));
-  if (positional[0].empty() || positional[1].empty()) return fail(TrRestore("SOURCE and TARGET must not be empty"));
+  const bool versions = !a.Versions.empty();
+  if (test + verify + o.Preview + a.List + versions > 1)
+    return fail(TrRestore("--test, --verify, --preview, --list and --versions exclude each other"));
+  // A test and the listings read SOURCE only.
+  const bool readOnly = test || a.List || versions;
+  if (readOnly && !o.LogName.empty()) return fail(TrRestore("--test writes nothing, no log either"));
+  const size_t wanted = readOnly ? 1 : 2;
+  if (positional.size() < wanted)
+    return fail(readOnly ? TrRestore("SOURCE is needed") : TrRestore("SOURCE and TARGET are needed"));
+  if (positional.size() > wanted) return fail(Fmt(N_("too many arguments: \"%s\""), positional[wanted]));
+  if (positional[0].empty() || (!readOnly && positional[1].empty()))
+    return fail(TrRestore("SOURCE and TARGET must not be empty"));
   o.Source = OptionPath(currentDir, positional[0]);
-  o.Target = OptionPath(currentDir, positional[1]);
+  if (!readOnly) o.Target = OptionPath(currentDir, positional[1]);
+  o.Check = test ? ckTest : verify ? ckVerify : ckNone;
   a.ZipSource = SplitZipSource(o.Source, a.SourceArchive, a.SourceInner);
 
   if (select + schedule + perDirectory > 1)
@@ -229,7 +200,11 @@ TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const st
   else if (perDirectory) o.Mode = rmZipPerDirectory;
   else o.Mode = rmWholeDirectory;
 
-  if ((dirMask || driveId) && !schedule) return fail(TrRestore("--dir-mask and --drive-id need --schedule"));
+  if ((dirMask || driveId) && !schedule && !versions)
+    return fail(TrRestore("--dir-mask and --drive-id need --schedule"));
+  if ((a.List || versions) && (select || perDirectory))
+    return fail(TrRestore("--list and --versions take a whole directory, an archive or a schedule"));
+  if (versions && a.ZipSource) return fail(TrRestore("Zip archives are not supported to restore files from schedule!"));
   if (schedule && a.ZipSource) return fail(TrRestore("Zip archives are not supported to restore files from schedule!"));
   if ((security || suffix || copiesDate) && (o.Mode != rmWholeDirectory || a.ZipSource))
     return fail(TrRestore("security copies are handled only when a whole backup directory is restored"));

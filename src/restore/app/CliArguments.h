@@ -4,6 +4,7 @@
 // SOURCE is a backup directory, a zip archive or a folder inside one
 // (".../backup.zip/dir"); TARGET the destination directory.
 #include "restore/RestoreOptions.h"
+#include "restore/app/CliOptions.h"
 
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct TCliArguments {
   std::string SourceArchive;
   std::string SourceInner;
   std::string PasswordFile;  // absolute; empty when not given
+  bool Json = false;  // machine output: one JSON object per line
+  bool List = false;  // list what a restore would take, restore nothing
+  std::string Versions;  // list the versions of this file (relative to SOURCE)
   bool Quiet = false;
   bool Yes = false;
   bool Help = false;     // print CliUsageText, exit 0
@@ -40,6 +44,5 @@ struct TCliParseResult {
 // "--opt=VALUE"; "--" ends the options.
 TCliParseResult ParseCliArguments(const std::vector<std::string>& args, const std::string& currentDir);
 
-std::string CliUsageText();
 // "avrestore-cli: " + error + a hint to --help.
 std::string CliErrorText(const std::string& error);

@@ -310,10 +310,43 @@ void TTerminalQuery::ErrorListSummary(const std::string& summary, const std::vec
   Write(FOpt.ErrFd, text);
 }
 
+void TTerminalQuery::FileDone(const TFileOutcome& outcome) {
+  if (!FOpt.ListFailures || (outcome.Status != fsFailed && outcome.Status != fsUntested)) return;
+  std::lock_guard lock(FLock);
+  ClearProgressLine();
+  FErrorsShown = true;
+  Write(FOpt.ErrFd, EscapeControls(outcome.Name) + ": " + Plain(outcome.Message) + "\n");
+}
+
 void TTerminalQuery::CurrentFile(const std::string& text) {
   std::lock_guard lock(FLock);
   FFile = text;
   DrawProgressLine(false);
+}
+
+void TTerminalQuery::FileBytes(int64_t done, int64_t size) {
+  std::lock_guard lock(FLock);
+  // A count below the last one is the next file (or its next pass).
+  if (done < FFileDone) FFileDone = 0;
+  FRunBytes += done - FFileDone;
+  FFileDone = done;
+  FFileSize = size;
+}
+
+std::string TTerminalQuery::RateText(std::chrono::steady_clock::time_point now) const {
+  const double seconds = std::chrono::duration<double>(now - FRunStart).count();
+  // The first second says too little about the speed.
+  if (FRunStart == std::chrono::steady_clock::time_point{} || seconds < 1.0 || FRunBytes <= 0) return {};
+  const double rate = FRunBytes / seconds;
+  std::string text = SafeFormat(TrRestore("%s/s"), {LocaleSizeText(static_cast<uint64_t>(rate))});
+  if (FFileSize > FFileDone) {
+    const auto left = static_cast<uint64_t>((FFileSize - FFileDone) / rate + 0.5);
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%llu:%02llu", static_cast<unsigned long long>(left / 60),
+                  static_cast<unsigned long long>(left % 60));
+    text += " " + SafeFormat(TrRestore("%s left"), {std::string(clock)});
+  }
+  return text + "  ";
 }
 
 void TTerminalQuery::Progress(int percent) {
@@ -340,6 +373,8 @@ void TTerminalQuery::RunningChanged(bool running) {
   FFile.clear();
   FCounter.clear();
   FPercent = running ? 0 : -1;
+  FRunStart = running ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+  FRunBytes = FFileDone = FFileSize = 0;
 }
 
 void TTerminalQuery::StatusShow(const std::string& title, const std::string& text, bool /*withStop*/) {
@@ -416,6 +451,7 @@ void TTerminalQuery::DrawProgressLine(bool force) {
     head += buf;
   }
   if (!FCounter.empty()) head += FCounter + "  ";
+  head += RateText(now);
   head = HeadFit(head, width - 1);
   const size_t room = width - 1 - Utf8Length(head);
   const std::string line = head + (room > 0 ? TailFit(EscapeControls(FFile), room) : std::string());

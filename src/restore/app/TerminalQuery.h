@@ -16,6 +16,7 @@
 struct TTerminalQueryOptions {
   bool Yes = false;    // --yes
   bool Quiet = false;  // --quiet
+  bool ListFailures = false;  // each failed or untested file on a line of its own (a test)
   bool HasFilePassword = false;
   TSecretBytes FilePassword;          // from --password-file
   int InputFd = 0;                    // answers to questions; used when it is a terminal
@@ -52,6 +53,7 @@ public:
   void ErrorListSummary(const std::string& summary, const std::vector<std::string>& lines) override;
   void CurrentFile(const std::string& text) override;
   void Progress(int percent) override;
+  void FileBytes(int64_t done, int64_t size) override;
   void ProgressMoving(bool moving) override;
   void CounterLine(const std::string& text) override;
   void RunningChanged(bool running) override;
@@ -60,6 +62,7 @@ public:
   void StatusInfo(const std::string& text) override;
   bool StatusStopped() override;
   void StatusClose() override;
+  void FileDone(const TFileOutcome& outcome) override;
   void ShowPreview(const TRestorePreview& preview) override;
   bool OpenFile(const std::string& path) override;
 
@@ -72,6 +75,9 @@ private:
   void Write(int fd, const std::string& text);
   void ClearProgressLine();
   void DrawProgressLine(bool force);
+  // "12.5 MB/s 0:07 left  " (of the current file); empty before there is
+  // anything to tell.
+  std::string RateText(std::chrono::steady_clock::time_point now) const;
 
   TTerminalQueryOptions FOpt;
   bool FInteractive = false;
@@ -83,6 +89,9 @@ private:
   // Progress line state.
   std::string FFile, FCounter, FStatus;
   int FPercent = -1;
+  // Throughput of the run and the time left of its current file.
+  std::chrono::steady_clock::time_point FRunStart{};
+  int64_t FRunBytes = 0, FFileDone = 0, FFileSize = 0;
   bool FLineShown = false;
   std::chrono::steady_clock::time_point FLastDraw{};
 };

@@ -72,6 +72,7 @@ mode_t RestoreUmask() { return RunMask(); }
 uint32_t TCopyThread::FinishDestination(bool DocSummary, bool AltStreams, bool Acl, uint32_t A,
                                         const TFileTimestamps& T) {
   sSource.reset();
+  if (FCheckOnly) return FinishCheck();
   // Linux files have no document summary property sets: nothing to copy.
   (void)DocSummary;
   if (!sDest) return StampByName(AltStreams, A, T);
@@ -205,9 +206,19 @@ uint32_t TCopyThread::StampByName(bool AltStreams, uint32_t A, const TFileTimest
   return r;
 }
 
+uint32_t TCopyThread::FinishCheck() {
+  if (!FCompare) return 0;
+  const uint32_t r = FCompare->SizeDiffers() ? ceSevError | ceMsgSize
+                     : !FCompare->Matches()  ? ceSevError | ceMsgContent
+                                             : 0;
+  FCompare.reset();
+  return r;
+}
+
 void TCopyThread::DiscardDestination() {
   sSource.reset();
   sDest.reset();
+  FCompare.reset();
   if (!FTempDestName.empty()) {
     ::unlink(FTempDestName.c_str());
     FTempDestName.clear();

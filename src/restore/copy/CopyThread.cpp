@@ -151,6 +151,16 @@ uint32_t TCopyThread::OpenSourceFile() {
 
 uint32_t TCopyThread::CreateDestination() {
   if (DestName.empty()) return ceCreateFile;
+  if (FCheckOnly) {
+    if (FCompareWith.empty()) return 0;
+    try {
+      FCompare = std::make_unique<TCompareStream>(FCompareWith);
+    } catch (const Exception& e) {
+      RecordException(e);
+      return ceSevSecondFile | ceMsgOpen;
+    }
+    return 0;
+  }
   if (!FOverwrite && EntryExists(DestNameXL)) {
     RecordSysError(ERROR_FILE_EXISTS);
     return ceCreateFile;
@@ -264,7 +274,7 @@ uint32_t TCopyThread::CopyBlocks(TStream& Source, TStream* Dest, bool SpeedLimit
 uint32_t TCopyThread::WithWriteBehind(int64_t Size, const std::function<uint32_t(TStream*)>& Work) {
   // Below this size a second thread costs more than it saves.
   constexpr int64_t WriteBehindMin = 4 * 1024 * 1024;
-  if (Size < WriteBehindMin) return Work(sDest.get());
+  if (Size < WriteBehindMin || !sDest) return Work(DestStream());
   TAsyncWriteStream behind(*sDest, FBufSize);
   uint32_t r = Work(&behind);
   try {
@@ -299,7 +309,7 @@ void TCopyThread::Execute() {
     uint32_t r = OpenStreams();
     if (!r) {
       DoProgress(acCopy, false, -SourceFileData.FileSize);
-      r = CopyBlocks(*sSource, sDest.get(), true, SourceFileData.FileSize);
+      r = CopyBlocks(*sSource, DestStream(), true, SourceFileData.FileSize);
     }
     if (!r)
       r = FinishDestination(FCopyStorage, FCopyAltStreams, FCopyAcl, SourceFileData.FileAttr,

@@ -17,6 +17,7 @@
 #include "common/crypto/AesLib.h"
 #include "common/fs/FileTimes.h"
 #include "common/fs/FileUtils.h"
+#include "restore/copy/CompareStream.h"
 #include "restore/copy/CopyErrors.h"
 #include "restore/copy/Inflate.h"
 #include "restore/copy/WorkerThread.h"
@@ -62,6 +63,15 @@ public:
   // temporary folder. Found on first use: most files never need it.
   const std::string& TempDir() const;
   void SetTempDir(const std::string& Dir) { FTmpDirWanted = Dir; }
+  // Checking instead of restoring: the source is read and decoded to its
+  // end with every check a restore makes, but no destination is made and
+  // nothing is committed or set. With Compare the decoded data are compared
+  // with that file (a restored file against its backup): a difference ends
+  // as 0x11E, another size as 0x115, an unreadable file as 0x302.
+  void SetCheckOnly(std::string Compare = {}) {
+    FCheckOnly = true;
+    FCompareWith = std::move(Compare);
+  }
   // Also hands the callback to an attached key object.
   void SetOnProgress(TFileProgressEvent Value) override;
 
@@ -130,6 +140,11 @@ protected:
   uint32_t WithWriteBehind(int64_t Size, const std::function<uint32_t(TStream*)>& Work);
   // Closes the streams and removes the temporary destination, if any.
   void DiscardDestination();
+  // Where decoded data go: the temporary destination, the comparing sink
+  // of a check, or nowhere (nullptr).
+  TStream* DestStream() const {
+    return sDest ? static_cast<TStream*>(sDest.get()) : static_cast<TStream*>(FCompare.get());
+  }
   // Maps a failed write: 112 (disk full) 0x107, others 0x105.
   uint32_t WriteErrorCode(int WinCode) const;
   // Writes Len bytes of Data to Dest: 0, 0x107 for a short write, or the
@@ -217,4 +232,9 @@ private:
   TInflateEngine FInflateEngine = DefaultInflateEngine();
   std::unique_ptr<uint8_t[]> FInBuffer;  // compressed input of InflateBlocks
   std::string FTempDestName;             // name of sDest while it is not committed
+  bool FCheckOnly = false;
+  std::string FCompareWith;
+  std::unique_ptr<TCompareStream> FCompare;
+  // The end of a check: 0 or the comparison's code.
+  uint32_t FinishCheck();
 };

@@ -29,12 +29,12 @@ uint32_t TDecryptThread::DecryptFile() {
   const int savedMode = FCrypting->KeyMode();
   if (header.Mode != 0) FCrypting->SetKeyMode(header.Mode);
   const int64_t length = SourceFileData.FileSize - header.HeaderSize;
-  const TOpResult res = FCrypting->DecryptStreamEx(*sSource, sDest.get(), length, true, CancelQuery());
+  const TOpResult res = FCrypting->DecryptStreamEx(*sSource, DestStream(), length, true, CancelQuery());
   FCrypting->SetKeyMode(savedMode);
   if (res == orUserBreak) return ceUserBreak;
   if (res != orOk) {
     // A full disk is no reason to doubt the password.
-    if (const int w = sDest->LastWriteError()) {
+    if (const int w = sDest ? sDest->LastWriteError() : 0) {
       RecordSysError(w);
       return WriteErrorCode(w);
     }

@@ -163,6 +163,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     if (!refusedCode && intoSource && *name == entry.Info.Source) refusedCode = ceDestIsSource | ceOpCopy;
     if (!refusedCode && mayExist && !MayReplace(dest, RestoredTime(source, kind))) {
       FLog.NotOverwritten();
+      Outcome(fsKept, source);
       continue;
     }
     FQuery.CurrentFile(dest);
@@ -179,11 +180,12 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
       break;
     }
     if (r.Code == 0) {
-      CountRestored();
+      CountRestored(source);
     } else {
       // Not in the log: the error list alone names it.
       ++FErrors;
       AddError(TrRestore("Error restoring file: ") + source, CopyErrorMessage(r.Code));
+      Outcome(fsFailed, source, CopyErrorMessage(r.Code));
     }
   }
   if (cancelled || !Restoring() || !refused.empty()) return;
@@ -192,6 +194,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     if (!Restoring()) break;
     const std::string subRel = rel.empty() ? sub.Name : WithTrailingDelimiter(rel) + sub.Name;
     DirectoryStep(scanner, subRel);
+    if (Testing()) continue;
     const int rc = SetTimeAndAttributes(FTarget + subRel, sub);
     if (rc != 0) DirFailed(subRel, CopyErrorMessage(rc > 0 ? ceMsgTimestamp : ceMsgAttributes));
   }
@@ -205,13 +208,15 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
 void TRestoreRun::RestoreLinkEntry(const std::string& source, const std::string& dest, bool mayExist) {
   if (mayExist && !MayReplace(dest, 0)) {
     FLog.NotOverwritten();
+    Outcome(fsKept, source);
     return;
   }
   FQuery.CurrentFile(dest);
-  const int rc = CopyLink(source, dest);
+  // A link has no data to check.
+  const int rc = Testing() ? 0 : CopyLink(source, dest);
   if (rc == 0) {
-    FDirs.LinkMade(dest);
-    CountRestored();
+    if (!Testing()) FDirs.LinkMade(dest);
+    CountRestored(source);
   } else {
     FileFailed(source, CopyErrorMessage(ceCreateFile | ceOpCopy) + " (" + WinErrorText(rc) + ")");
   }

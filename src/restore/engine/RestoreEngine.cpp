@@ -169,11 +169,14 @@ void TRestoreEngine::RunMode(const TRestoreOptions& options) {
   if (options.Mode != rmZipSingle && options.Mode != rmZipPerDirectory) FPasswords->Forget();
 
   const std::string logName = options.LogName.empty() ? RestoreLogFileName() : options.LogName;
-  try {
-    FLog.Save(logName);
-  } catch (const Exception& e) {
-    result.LogSaved = false;
-    FQuery.Error(e.what());
+  // A test writes nothing, its log neither.
+  if (options.Check != ckTest) {
+    try {
+      FLog.Save(logName);
+    } catch (const Exception& e) {
+      result.LogSaved = false;
+      FQuery.Error(e.what());
+    }
   }
   FControl.SetRestoring(false);
   FControl.SetPaused(false);

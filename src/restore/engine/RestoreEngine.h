@@ -29,6 +29,9 @@ struct TRestoreResult {
   uint64_t Restored = 0;
   uint64_t Total = 0;   // found (whole directory), processed (selected files), listed (schedule)
   uint64_t Errors = 0;
+  // Encrypted files a test could not check for want of a password (also
+  // counted in Errors).
+  uint64_t Untested = 0;
   // Failures shown at once instead of being counted in Errors (the error of
   // a single selected file); the exit status counts them all the same.
   uint64_t ShownErrors = 0;
@@ -126,6 +129,10 @@ public:
   void SetAvTempDir(const std::string& dir) { FAvTempDir = dir; }
   void ClearTempDir();
 
+  // Called with each restored file before a verifying run compares it
+  // (tests change the file here, as a program behind the run's back would).
+  void SetBeforeVerify(std::function<void(const std::string& dest)> hook) { FBeforeVerify = std::move(hook); }
+
   // Lines of the last run's log and error list (two lines per failure).
   std::vector<std::string> LogLines() const { return FLog.Lines(); }
   const TRestoreLog& Log() const { return FLog; }
@@ -148,6 +155,7 @@ private:
   TRestoreLog FLog;
   std::unique_ptr<TPasswordLoop> FPasswords;
   TFileTransferList* FZipFileList = nullptr;
+  std::function<void(const std::string&)> FBeforeVerify;
   int FZipKeyMode = 0;
   std::string FAvTempDir;
   mutable std::mutex FLock;  // FErrorList, FResult, FLogFile

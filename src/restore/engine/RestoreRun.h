@@ -66,6 +66,8 @@ public:
 private:
   // Shared steps.
   bool Restoring() const { return FControl.Restoring(); }
+  // A test run: files are read and checked, nothing is written.
+  bool Testing() const { return FOpt.Check == ckTest; }
   void EnterRunning();
   // "Destination directory not found - create?"; with notEmptyCheck also
   // "Destination directory not empty - start restore anyway?". Without
@@ -109,8 +111,15 @@ private:
   // for message.
   void FileFailed(const std::string& source, const std::string& message);
   void DirFailed(const std::string& name, const std::string& message);
-  // Counts a restored file; the counter line shows it (of total when given).
-  void CountRestored(uint64_t total = 0);
+  // Counts a restored (tested) file; the counter line shows it (of total
+  // when given).
+  void CountRestored(const std::string& name, uint64_t total = 0);
+  // Tells the query how the file name ended.
+  void Outcome(TFileStatus status, const std::string& name, const std::string& message = {});
+  // A verifying run compares the file written at dest with source, decoded
+  // again by a worker of kind with key: 0 or the comparison's code.
+  uint32_t VerifyWritten(const std::string& source, const std::string& dest, TWorkerKind kind, TEncryption* key,
+                         int64_t size);
   // Counts how one file of a run that goes on after failures ended:
   // restored, kept by the overwrite rule, failed (the code's message in
   // the log, detail or that message in the error list), refused at the
@@ -169,7 +178,7 @@ private:
   TDestinationDirs FDirs;
   int64_t FSize = 0;    // total announced by the current worker
   bool FCancelled = false;
-  uint64_t FFound = 0, FRestored = 0, FErrors = 0;
+  uint64_t FFound = 0, FRestored = 0, FErrors = 0, FUntested = 0;
   std::unordered_set<std::string> FMadeDirs;  // without a trailing delimiter
   std::unordered_set<std::string> FWritten;   // destinations of the selected files restored
   TCounterText FCounter;

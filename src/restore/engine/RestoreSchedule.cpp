@@ -62,7 +62,8 @@ void TRestoreRun::Schedule() {
     return;
   }
   if (!CheckTarget(true)) return;
-  if (!FQuery.Confirm(TrRestore("Restore files") + "\r\n" +
+  // A test writes nothing: nothing to confirm.
+  if (!Testing() && !FQuery.Confirm(TrRestore("Restore files") + "\r\n" +
                           SafeFormat(TrRestore("%s found - start restore?"), {FileCountText(count)}),
                       true))
     return;
@@ -92,13 +93,14 @@ void TRestoreRun::Schedule() {
       }
       if (IsReparsePoint(source)) {
         // A link is restored as a link: what it points to is not read.
-        if (!MayReplace(dest, 0))
+        if (!MayReplace(dest, 0)) {
           FLog.NotOverwritten();
-        else if (CopyLink(source, dest) != 0)
+          Outcome(fsKept, source);
+        } else if (!Testing() && CopyLink(source, dest) != 0) {
           code = ceCreateFile | ceOpCopy;
-        else {
-          FDirs.LinkMade(dest);
-          CountRestored(count);
+        } else {
+          if (!Testing()) FDirs.LinkMade(dest);
+          CountRestored(source, count);
         }
       } else if (MayReplace(dest, RestoredTime(source, kind))) {
         FQuery.Progress(std::max(0, static_cast<int>(std::lround(m * 100.0 / count - 1))));
@@ -109,21 +111,28 @@ void TRestoreRun::Schedule() {
           code = r.Code;
           if (code == 0) {
             restoredSize += static_cast<uint64_t>(size);
-            CountRestored(count);
+            CountRestored(source, count);
           }
         }
       } else {
         FLog.NotOverwritten();
+        Outcome(fsKept, source);
       }
     }
     FControl.WaitWhilePaused();
     // One failure, reported once.
     if (code != 0 && failure.empty())
       FileFailed(source, CopyErrorMessage(code));
-    else if (code != 0)
+    else if (code != 0) {
       CountFailure(failure, CopyErrorMessage(code));
+      Outcome(fsFailed, source, CopyErrorMessage(code));
+    }
   }
   FQuery.Progress(100);
+  if (Testing()) {
+    Summary(count);
+    return;
+  }
   Finish(count, ScheduleSummaryText(FRestored, count, restoredSize, plannedSize),
          RestoredWithErrorsText(FRestored, count, FErrors));
 }

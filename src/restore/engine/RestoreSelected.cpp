@@ -52,7 +52,7 @@ void TRestoreRun::SelectedFiles() {
     bool unsafe = false;
     const std::string sub = NativeEntryName(ExtractFileDir(name), unsafe);
     const std::string dir = sub.empty() || unsafe ? FTarget : FTarget + sub;
-    if (dir != FTarget && FileExists(source, true)) ForceDirectories(dir);
+    if (dir != FTarget && FileExists(source, true) && !Testing()) ForceDirectories(dir);
     const TEntryResult r = RestoreToDirectory(source, dir, false);
     // A file that Stop interrupted is neither counted nor logged.
     if (!Restoring() || !CountSelected(r, source, selected)) break;
@@ -89,7 +89,7 @@ void TRestoreRun::OpenSelectedFile(const std::string& name) {
 bool TRestoreRun::CountSelected(const TEntryResult& r, const std::string& name, uint64_t selected) {
   if (r.Outcome == eoCancel || r.Outcome == eoSkip) {
     // A single file was refused by the user just now: no message for that.
-    if (selected < 2)
+    if (selected < 2 && !Testing())
       ++Result.ShownErrors;
     else
       PasswordRefused(name);
@@ -97,17 +97,19 @@ bool TRestoreRun::CountSelected(const TEntryResult& r, const std::string& name, 
   }
   if (r.Outcome == eoKept) {
     FLog.NotOverwritten();
+    Outcome(fsKept, name);
   } else if (r.Code != 0) {
     const std::string message = CopyErrorMessage(r.Code);
-    if (selected < 2) {
+    if (selected < 2 && !Testing()) {
       FLog.Error(message);
       ++Result.ShownErrors;
       FQuery.Error(message);
+      Outcome(fsFailed, name, message);
     } else {
       FileFailed(name, message);
     }
   } else {
-    CountRestored(selected);
+    CountRestored(name, selected);
   }
   return true;
 }

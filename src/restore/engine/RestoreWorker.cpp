@@ -38,6 +38,10 @@ std::string FolderOf(const std::string& path) {
 }
 }  // namespace
 
+// The destination of a test run: below a file, where nothing can be made,
+// should a step not know the mode.
+constexpr const char* NoDestination = "/dev/null/";
+
 bool ReplacesSource(const std::string& dest, const std::string& source) {
   return ExtractFileName(dest) == ExtractFileName(source) && SameFile(FolderOf(dest), FolderOf(source));
 }
@@ -50,14 +54,16 @@ TRestoreRun::TRestoreRun(TRestoreEngine& engine, const TRestoreOptions& options)
       FPasswords(*engine.FPasswords),
       FOpt(options),
       FRule(TOverwriteRule::FromOptions(options)),
-      FTarget(options.Target.empty() ? std::string() : WithTrailingDelimiter(options.Target)),
+      FTarget(options.Check == ckTest     ? std::string(NoDestination)
+              : options.Target.empty() ? std::string()
+                                       : WithTrailingDelimiter(options.Target)),
       FDirs(FTarget) {
   RefreshRestoreUmask();
 }
 
 void TRestoreRun::EnterRunning() {
   Result.Started = true;
-  FFound = FRestored = FErrors = 0;
+  FFound = FRestored = FErrors = FUntested = 0;
   {
     std::lock_guard<std::mutex> lock(FEngine.FLock);
     FEngine.FErrorList.clear();
@@ -67,6 +73,7 @@ void TRestoreRun::EnterRunning() {
 }
 
 bool TRestoreRun::CheckTarget(bool notEmptyCheck, bool askCreate) {
+  if (Testing()) return true;
   const std::string dir = ExcludeTrailingPathDelimiter(FTarget);
   if (dir.empty()) {
     FQuery.Error(SafeFormat(TrRestore("Directory \"%s\" not found!"), {dir}));
@@ -86,6 +93,7 @@ bool TRestoreRun::CheckTarget(bool notEmptyCheck, bool askCreate) {
 }
 
 bool TRestoreRun::MakeDirectories(const std::string& dir) {
+  if (Testing()) return true;
   std::vector<std::string> made;
   const bool ok = ForceDirectoriesRecorded(dir, made);
   for (std::string& m : made) FMadeDirs.insert(std::move(m));
@@ -131,8 +139,10 @@ void TRestoreRun::OnProgress(int64_t count) {
   if (count < 0) {
     FSize = -count;
     FQuery.Progress(0);
+    FQuery.FileBytes(0, FSize);
   } else {
     FQuery.Progress(FSize > 0 ? static_cast<int>(std::lround(static_cast<double>(count) / FSize * 100.0)) : 0);
+    FQuery.FileBytes(count, FSize);
   }
 }
 
@@ -141,6 +151,7 @@ uint32_t TRestoreRun::RunWorker(std::unique_ptr<TCopyThread> worker, int64_t sou
   worker->SetOverwrite(true);
   worker->SetResetArchiveBit(FOpt.ArchiveBit);
   worker->SetOnProgress([this](TFileAction, int64_t count, bool) { OnProgress(count); });
+  if (Testing()) worker->SetCheckOnly();
   FControl.SetWorker(worker.get());
   if (sourceSize <= SmallJobBytes) {
     worker->RunHere();
@@ -175,13 +186,30 @@ TEntryResult TRestoreRun::RestoreEntry(const std::string& source, const std::str
                                        bool encrypted, bool allowSkip, int64_t sourceSize) {
   const int64_t size = sourceSize >= 0 ? sourceSize : SourceSize(source);
   std::string written = dest;
+  bool untested = false;
   TEntryResult r = WithPassword(source, encrypted, allowSkip, [&](TKeyResult key) {
     // Without a password the file is kept as it was backed up.
     written = encrypted && key == krNoKey ? dest + ".enc" : dest;
-    return RunWorker(MakeWorker(kind, source, written, key == krKey ? FPasswords.Key() : nullptr), size);
+    TEncryption* crypt = key == krKey ? FPasswords.Key() : nullptr;
+    // A test cannot check what it cannot decrypt: no pass, no damage.
+    if (Testing() && encrypted && !crypt) {
+      untested = true;
+      return 0u;
+    }
+    const uint32_t code = RunWorker(MakeWorker(kind, source, written, crypt), size);
+    return code == 0 && FOpt.Check == ckVerify ? VerifyWritten(source, written, kind, crypt, size) : code;
   });
+  if (untested) r.Outcome = eoSkip;
   r.Dest = written;
   return r;
+}
+
+uint32_t TRestoreRun::VerifyWritten(const std::string& source, const std::string& dest, TWorkerKind kind,
+                                    TEncryption* key, int64_t size) {
+  if (FEngine.FBeforeVerify) FEngine.FBeforeVerify(dest);
+  std::unique_ptr<TCopyThread> worker = MakeWorker(kind, source, dest, key);
+  worker->SetCheckOnly(dest);
+  return RunWorker(std::move(worker), size);
 }
 
 TEntryResult TRestoreRun::RestoreToDirectory(const std::string& source, const std::string& dir, bool skipCheck) {
@@ -198,6 +226,7 @@ TEntryResult TRestoreRun::RestoreToDirectory(const std::string& source, const st
     // A link is restored as a link: what it points to is not read.
     r.Dest = WithTrailingDelimiter(dir) + ExtractFileName(source);
     if (!skipCheck && !MayReplace(r.Dest, 0)) return kept();
+    if (Testing()) return r;
     if (CopyLink(source, r.Dest) != 0) return failed(ceCreateFile | ceOpCopy);
     FDirs.LinkMade(r.Dest);
     return r;
@@ -249,6 +278,7 @@ TEntryResult TRestoreRun::RestoreToDirectory(const std::string& source, const st
 }
 
 std::string TRestoreRun::MakeDestinationDir(const std::string& dir, bool* created) {
+  if (Testing()) return {};
   std::string link;
   std::vector<std::string> made;
   const TDirResult result = FDirs.Make(dir, link, created, &made);
@@ -273,31 +303,45 @@ void TRestoreRun::CountFailure(const std::string& first, const std::string& mess
 
 void TRestoreRun::FileFailed(const std::string& source, const std::string& message) {
   CountFailure(TrRestore("Error restoring file: ") + source, message);
+  Outcome(fsFailed, source, message);
 }
 
 void TRestoreRun::DirFailed(const std::string& name, const std::string& message) {
   CountFailure(TrRestore("Error restoring directory: ") + name, message);
 }
 
-void TRestoreRun::CountRestored(uint64_t total) {
+void TRestoreRun::CountRestored(const std::string& name, uint64_t total) {
   ++FRestored;
-  FQuery.CounterLine(FCounter(FRestored, total));
+  FQuery.CounterLine(Testing() ? TestSummaryText(FRestored + FErrors - FUntested, FErrors - FUntested, FUntested)
+                               : FCounter(FRestored, total));
+  Outcome(Testing() ? fsTested : fsRestored, name);
+}
+
+void TRestoreRun::Outcome(TFileStatus status, const std::string& name, const std::string& message) {
+  TFileOutcome o;
+  o.Status = status;
+  o.Name = name;
+  o.Message = message;
+  FQuery.FileDone(o);
 }
 
 bool TRestoreRun::CountEntry(const TEntryResult& r, const std::string& name, const std::string& detail) {
   switch (r.Outcome) {
     case eoKept:
       FLog.NotOverwritten();
+      Outcome(fsKept, name);
       break;
     case eoCancel:
     case eoSkip:
       if (Restoring()) PasswordRefused(name);
       break;
     case eoDone:
-      if (r.Code == 0)
-        CountRestored();
-      else
+      if (r.Code == 0) {
+        CountRestored(name);
+      } else {
         CountFailure(TrRestore("Error restoring file: ") + name, CopyErrorMessage(r.Code), detail);
+        Outcome(fsFailed, name, detail.empty() ? CopyErrorMessage(r.Code) : detail);
+      }
       break;
   }
   return r.Outcome != eoCancel;
@@ -311,14 +355,23 @@ void TRestoreRun::AddError(const std::string& first, const std::string& message)
 }
 
 void TRestoreRun::PasswordRefused(const std::string& name) {
-  FileFailed(name, TrRestore("No password: the file was not restored"));
+  if (!Testing()) {
+    FileFailed(name, TrRestore("No password: the file was not restored"));
+    return;
+  }
+  const std::string message = TrRestore("No password: the file was not tested");
+  CountFailure(TrRestore("Error restoring file: ") + name, message);
+  ++FUntested;
+  Outcome(fsUntested, name, message);
 }
 
 void TRestoreRun::Finish(uint64_t total, const std::string& information, const std::string& withErrors) {
   Result.Restored = FRestored;
   Result.Total = total;
   Result.Errors = FErrors;
+  Result.Untested = FUntested;
   Result.Stopped = !Restoring();
+  if (information.empty() && withErrors.empty()) return;
   if (FErrors == 0)
     FQuery.Information(information);
   else
@@ -326,6 +379,13 @@ void TRestoreRun::Finish(uint64_t total, const std::string& information, const s
 }
 
 void TRestoreRun::Summary(uint64_t total) {
+  if (Testing()) {
+    // Each damaged file was reported as it was found: the summary alone.
+    const uint64_t damaged = FErrors - FUntested;
+    Finish(total, {}, {});
+    FQuery.Information(TestSummaryText(FRestored + damaged, damaged, FUntested));
+    return;
+  }
   Finish(total, FilesRestoredText(FRestored, total), CopiedWithErrorsText(FRestored, FErrors));
   FLog.Summary(FRestored, total, FErrors);
 }

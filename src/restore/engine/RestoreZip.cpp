@@ -99,7 +99,13 @@ TEntryResult TRestoreRun::ExtractEntry(TZipRead& reader, int index, const std::s
                                        std::string* sysMsg) {
   const TPkHeader* header = reader.Header(index);
   const bool encrypted = reader.IsEncrypted(index);
+  bool untested = false;
   TEntryResult r = WithPassword(reader.Filename(index), encrypted, allowSkip, [&](TKeyResult key) {
+    // A test cannot check what it cannot decrypt: no pass, no damage.
+    if (Testing() && encrypted && key != krKey) {
+      untested = true;
+      return 0u;
+    }
     if (encrypted && key == krNoKey) {
       if (!FZipKeyPassword.empty() || FZipKeyMode != 0) reader.InitEncryption("", 0);
       FZipKeyPassword.clear();
@@ -116,7 +122,16 @@ TEntryResult TRestoreRun::ExtractEntry(TZipRead& reader, int index, const std::s
     uint32_t code = 0;
     FControl.SetZipReader(&reader);
     try {
-      reader.ExtractToFile(index, dest, FOpt.ArchiveBit);
+      if (Testing()) {
+        reader.TestEntry(index);
+      } else {
+        reader.ExtractToFile(index, dest, FOpt.ArchiveBit);
+        // A link's text was checked on the way; its target is not read.
+        if (FOpt.Check == ckVerify && !(header && header->IsLink())) {
+          if (FEngine.FBeforeVerify) FEngine.FBeforeVerify(dest);
+          reader.CompareToFile(index, dest);
+        }
+      }
     } catch (const EZipError& e) {
       code = e.ZipError ? e.ZipError : ceZipExtract;
       if (sysMsg) *sysMsg = e.SysErrorMsg;
@@ -125,9 +140,10 @@ TEntryResult TRestoreRun::ExtractEntry(TZipRead& reader, int index, const std::s
       if (sysMsg) *sysMsg = e.what();
     }
     FControl.SetZipReader(nullptr);
-    if (code == 0 && header && header->IsLink()) FDirs.LinkMade(dest);
+    if (code == 0 && header && header->IsLink() && !Testing()) FDirs.LinkMade(dest);
     return code;
   });
+  if (untested) r.Outcome = eoSkip;
   r.Dest = dest;
   return r;
 }
@@ -213,7 +229,7 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     }
     if (!CountEntry(r, name)) break;
   }
-  if (!Restoring()) return;
+  if (!Restoring() || Testing()) return;
   // Directory entries: created with their stored time and attributes.
   for (const TZipSourceItem& item : plan.Dirs) {
     if (!Restoring()) break;
@@ -316,7 +332,10 @@ void TRestoreRun::ZipPage() {
     if (!CountEntry(r, info.FName, sysMsg)) break;
   }
   reader.reset();
-  Finish(FRestored + FErrors, FilesCopiedText(FRestored), CopiedWithErrorsText(FRestored, FErrors));
+  if (Testing())
+    Summary(FRestored + FErrors);
+  else
+    Finish(FRestored + FErrors, FilesCopiedText(FRestored), CopiedWithErrorsText(FRestored, FErrors));
 }
 
 void TRestoreRun::OpenZipPageEntry(int listIndex) {

@@ -246,6 +246,25 @@ std::string TZipRead::ExtractToDirectory(int Index, const std::string& DestDir, 
   return path;
 }
 
+void TZipRead::TestEntry(int Index) {
+  const TPkHeader* h = Header(Index);
+  if (!h) RaiseRead(ceSevError | ceMsgRead);
+  if ((h->GpFlag & gpEncrypted) && !FEncryption) RaiseRead(ceSevError | ceMsgDecrypt);
+  FCancelled = false;
+  uint32_t c;
+  std::string msg;
+  RunEntryWorker(
+      *h,
+      [&](TStream& Data, const TZipFileInfo& Info) {
+        auto worker = std::make_unique<TZipReadThread>(&Data, ZName, FEncryption.get(), Info,
+                                                       static_cast<uint32_t>(FBufferSize), true, FOnProgress);
+        worker->SetCheckOnly();
+        return worker;
+      },
+      c, msg);
+  if (c) RaiseRead(ceSevError | c, msg);
+}
+
 bool TZipRead::ExtractToStream(const std::string& Name, TStream& sDest) {
   int index = IndexOf(Name);
   if (index < 0) return false;

@@ -111,6 +111,9 @@ public:
   // fails with code 0x4121 and writes nothing. Returns the file's path.
   std::string ExtractToDirectory(int Index, const std::string& DestDir, bool ResetArchiveBit);
   bool ExtractToStream(const std::string& Filename, TStream& sDest);
+  // Reads and checks the entry's data as ExtractToFile does (CRC, sizes,
+  // authentication code, segments) and writes nothing; raises like it.
+  void TestEntry(int Index);
   void CompareToFile(const TPkHeader& pkHeader, const std::string& RefFilename);
   void CompareToFile(int Index, const std::string& DestFilename);
   void Cancel();

@@ -45,7 +45,7 @@ void TZipReadThread::Execute() {
       // Nothing is created for an entry that cannot be decrypted.
       if ((FZipInfo.Flag & gpEncrypted) && !FCrypting) return ceDecryption;
       if ((r = CreateDestination())) return r;
-      dest = sDest.get();
+      dest = DestStream();
     } else if (!dest) {
       return ceSevError | ceMsgNoStream;
     } else if (RdLocalHeader && !TZipRead::ReadLocalHeader(*FZStream, nullptr, FZipInfo, FCrypting)) {

@@ -126,6 +126,11 @@ TEST(CliArguments, Errors) {
       {{"--include", "*.txt", "--exclude", "*.tmp", "/b", "/t"}, "exclude each other"},
       {{"--regex", "/b", "/t"}, "--regex needs"},
       {{"--regex", "--include", "([", "/b", "/t"}, "Illegal regular expression"},
+      {{"--test"}, "SOURCE is needed"},
+      {{"--test", "/b", "/t"}, "too many arguments: \"/t\""},
+      {{"--test", "--verify", "/b"}, "exclude each other"},
+      {{"--verify", "--preview", "/b", "/t"}, "exclude each other"},
+      {{"--test", "--log", "x", "/b"}, "no log"},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -142,12 +147,47 @@ TEST(CliArguments, HelpAndVersionNeedNothingElse) {
   EXPECT_TRUE(Parse({"--help"}).Ok);
   EXPECT_TRUE(Parse({"--help"}).Args.Help);
   EXPECT_TRUE(Parse({"/b", "--version"}).Args.Version);
-  // Every option of the parser is in the help text.
+}
+
+TEST(CliArguments, CheckModesAndJson) {
+  TCliParseResult r = Parse({"--test", "--json", "b"});
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_EQ(r.Args.Options.Check, ckTest);
+  EXPECT_EQ(r.Args.Options.Source, "/work/b");
+  EXPECT_EQ(r.Args.Options.Target, "");
+  EXPECT_TRUE(r.Args.Json);
+  r = Parse({"--verify", "/b", "/t"});
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_EQ(r.Args.Options.Check, ckVerify);
+  EXPECT_FALSE(r.Args.Json);
+  EXPECT_EQ(Parse({"/b", "/t"}).Args.Options.Check, ckNone);
+}
+
+// The table is the one list of options: the parser knows each, the help
+// shows each with its value, and the manual page and the completion are
+// written from it.
+TEST(CliArguments, EveryOptionOfTheTableIsParsedAndDocumented) {
   const std::string help = CliUsageText();
-  for (const char* opt : {"--select", "--schedule", "--dir-mask", "--drive-id", "--per-directory", "--overwrite",
-                          "--tolerance", "--ignore-dst", "--keep-readonly", "--gz", "--zip", "--reset-archive-bit",
-                          "--creation-time", "--no-subdirs", "--empty-dirs", "--include", "--exclude", "--regex",
-                          "--security-copies", "--suffix", "--copies-date", "--password-file", "--preview", "--log",
-                          "--quiet", "--yes", "--help", "--version"})
-    EXPECT_NE(help.find(opt), std::string::npos) << opt;
+  const std::string manual = CliManualOptions();
+  const std::string completion = CliBashCompletion();
+  for (const TCliOption& o : CliOptions()) {
+    SCOPED_TRACE(o.Name);
+    std::vector<std::string> args{o.Name};
+    if (o.Value) args.push_back(o.Choices ? std::string(o.Choices).substr(0, std::string(o.Choices).find(' '))
+                                          : std::string(o.Name) == "--schedule" || std::string(o.Name) == "--copies-date"
+                                              ? "2024-05-01"
+                                              : "1");
+    const TCliParseResult r = Parse(args);
+    EXPECT_EQ(r.Error.find("unknown option"), std::string::npos) << r.Error;
+    EXPECT_NE(help.find(std::string("  ") + o.Name + (o.Value ? " " + std::string(o.Value) : std::string())),
+              std::string::npos);
+    std::string roff;
+    for (const char c : std::string(o.Name)) roff += c == '-' ? "\\-" : std::string(1, c);
+    EXPECT_NE(manual.find(roff), std::string::npos);
+    EXPECT_NE(completion.find(std::string(" ") + o.Name), std::string::npos);
+  }
+  // Values with a fixed set are offered by the completion.
+  EXPECT_NE(completion.find("--overwrite) mapfile -t COMPREPLY < <(compgen -W 'always never older'"), std::string::npos)
+      << completion;
+  EXPECT_NE(completion.find("--password-file | --log) _filedir"), std::string::npos) << completion;
 }
