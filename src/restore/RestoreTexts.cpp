@@ -43,16 +43,6 @@ std::string GroupedFormat(const std::string& fmt) {
   return f;
 }
 
-std::string TwoDigits(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
-}
-
-char DecimalSeparator() {
-  const char* s = nl_langinfo(RADIXCHAR);
-  return s && s[0] && !s[1] ? s[0] : '.';
-}
 }  // namespace
 
 std::string FileCountText(uint64_t count) { return Count3(count, N_("No files"), N_("1 file"), N_("%u files")); }
@@ -102,7 +92,7 @@ std::string RestoredWithErrorsText(uint64_t restored, uint64_t total, uint64_t e
 }
 
 std::string ScheduleSummaryText(uint64_t restored, uint64_t total, uint64_t restoredSize, uint64_t plannedSize) {
-  const char sep = DecimalSeparator();
+  const char sep = LocaleDecimalSeparator();
   return SafeFormat(TrRestore("%u of %u files restored (%s of %s)"),
                     {static_cast<unsigned long long>(restored), static_cast<unsigned long long>(total),
                      SizeText(restoredSize, sep), SizeText(plannedSize, sep)});
@@ -125,49 +115,7 @@ std::string GroupedNumber(uint64_t value) {
   return out;
 }
 
-std::string LocalDateTimeText(TDateTime dt) {
-  const TLocaleFormats f = LocaleFormats();
-  int64_t ms = std::llround(dt * 86400000.0);
-  int64_t day = ms / 86400000;
-  int64_t msOfDay = ms % 86400000;
-  if (msOfDay < 0) {
-    msOfDay += 86400000;
-    --day;
-  }
-  int y, m, d;
-  DateFromDayNumber(static_cast<int>(day), y, m, d);
-  std::string date;
-  const std::string& pattern = f.DateFormat.empty() ? std::string("yyyy-MM-dd") : f.DateFormat;
-  for (size_t i = 0; i < pattern.size();) {
-    if (pattern.compare(i, 4, "yyyy") == 0) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%04d", y);
-      date += buf;
-      i += 4;
-    } else if (pattern.compare(i, 2, "MM") == 0) {
-      date += TwoDigits(m);
-      i += 2;
-    } else if (pattern.compare(i, 2, "dd") == 0) {
-      date += TwoDigits(d);
-      i += 2;
-    } else {
-      date.push_back(pattern[i++]);
-    }
-  }
-  const int secs = static_cast<int>(msOfDay / 1000);
-  int hour = secs / 3600;
-  const int minute = secs / 60 % 60, second = secs % 60;
-  std::string time;
-  if (f.Clock24) {
-    time = TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
-  } else {
-    const bool pm = hour >= 12;
-    hour %= 12;
-    if (hour == 0) hour = 12;
-    time = TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second) + (pm ? " pm" : " am");
-  }
-  return date + " " + time;
-}
+std::string LocalDateTimeText(TDateTime dt) { return DateTimeText(dt); }
 
 namespace {
 // Length of the control character at text[i] (0: none).

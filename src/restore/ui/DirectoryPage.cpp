@@ -2,6 +2,7 @@
 #include "restore/ui/NamedWidget.h"
 
 #include "common/ui/HistoryCombo.h"
+#include "common/ui/LocaleDisplay.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "restore/RestoreOptions.h"
 #include "restore/RestoreTranslate.h"
@@ -146,6 +147,7 @@ TDirectoryPage::TDirectoryPage(QWidget* Parent) : QWidget(Parent) {
   bakDateLabel->setWordWrap(true);
   dtpBakDate = Named(new QDateEdit(QDate::currentDate(), gbBakCopies), "dtpBakDate");
   dtpBakDate->setCalendarPopup(true);
+  ShowLocaleDate(dtpBakDate);
   bakDateLabel->setBuddy(dtpBakDate);
   btBakToday = Button(gbBakCopies, "btBakToday", T("Today"), T("Set to today"));
   bak->addWidget(bakDateLabel, 2, 0, 1, 3);
@@ -164,6 +166,7 @@ TDirectoryPage::TDirectoryPage(QWidget* Parent) : QWidget(Parent) {
   auto* dateLabel = new QLabel(T("Date:"), schedPage);
   dtpRest = Named(new QDateEdit(QDate::currentDate(), schedPage), "dtpRest");
   dtpRest->setCalendarPopup(true);
+  ShowLocaleDate(dtpRest);
   dateLabel->setBuddy(dtpRest);
   btRestToday = Button(schedPage, "btRestToday", T("Today"), T("Set to today"));
   sched->addWidget(dateLabel, 1, 0);
