@@ -50,10 +50,15 @@ void TAvRestoreMain::FilterClicked() {
 }
 
 void TAvRestoreMain::AssocClicked() {
+  // The associations are the session's desktop's, so the question names it.
+  std::string desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").section(':', 0, 0).trimmed().toStdString();
+  if (desktop.empty()) desktop = TrRestore("the desktop");
   const int answer = ConfirmCancelAt(
       BelowOf(btAssoc),
-      T("Associate this program in Windows with the gz, gze and enc file extensions\r\nto open packed and "
-        "encrypted files created by Arcavo by double-click?")
+      QString::fromStdString(
+          SafeFormat(TrRestore("Associate this program in %s with the gz, gze and enc file extensions\r\nto open "
+                               "packed and encrypted files created by Arcavo by double-click?"),
+                     {desktop}))
           .replace("\r\n", "\n"));
   if (answer == mrYes) {
     if (!RegisterFileAssociations(ExecutablePath()))

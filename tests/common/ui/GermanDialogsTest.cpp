@@ -5,6 +5,7 @@
 #include "common/Language.h"
 #include "common/ProcessValues.h"
 #include "common/base/Translate.h"
+#include "common/ui/ProgramStart.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "support/Catalogue.h"
 #include "support/ScopedValue.h"
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLocale>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <libintl.h>
 
@@ -107,4 +112,29 @@ TEST_F(DialogLanguage, GermanMessageWindowsThenEnglishWithoutCatalogue) {
   // Back to German in the same process: nothing English stays cached.
   StartWith("de");
   ExpectTexts(mdtConfirmYesNo, {"Bestätigen", "&Ja", "&Nein", "Abbrechen"});
+}
+
+// Qt's own dialogs speak the chosen language too: a file dialog of a
+// program started with /lang:de has German buttons.
+TEST_F(DialogLanguage, QtDialogsFollowTheLanguageSwitch) {
+  auto buttons = [] {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList texts;
+    for (const QPushButton* b : dialog.findChildren<QPushButton*>()) texts << b->text();
+    return texts;
+  };
+  ASSERT_TRUE(buttons().contains("Cancel"));
+  const QLocale keepLocale;
+  std::string program = Tmp.Path() + "/AvTest", lang = "/lang:de";
+  char* argv[] = {program.data(), lang.data(), nullptr};
+  StartQtProgram(*qApp, 2, argv, {});
+  ASSERT_EQ(LanguageCode, "de");
+  const QStringList german = buttons();
+  // Only what this case installed goes again.
+  for (QTranslator* t : qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) delete t;
+  QLocale::setDefault(keepLocale);
+  EXPECT_TRUE(german.contains("Abbrechen")) << german.join("|").toStdString();
+  EXPECT_FALSE(german.contains("Cancel")) << german.join("|").toStdString();
+  EXPECT_TRUE(buttons().contains("Cancel"));
 }
