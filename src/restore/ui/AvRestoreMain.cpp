@@ -187,6 +187,13 @@ void TAvRestoreMain::BuildWindow() {
   connect(FQuery, &TGuiRestoreQuery::ProgressMovingChanged, this,
           [this](bool moving) { pbProgress->setRange(0, moving ? 0 : 100); });
   connect(FQuery, &TGuiRestoreQuery::CounterChanged, laCount, &QLabel::setText);
+  // The bar shows the current file only; a summary after the last file
+  // shows it complete rather than where that file's last report left it.
+  connect(FQuery, &TGuiRestoreQuery::SummaryShowing, this, [this] {
+    if (!FRunning || !FRunCompletes) return;
+    pbProgress->setRange(0, 100);
+    pbProgress->setValue(100);
+  });
   connect(FQuery, &TGuiRestoreQuery::RunningStateChanged, this, [this](bool running) {
     btPause->setEnabled(running);
     if (running) {

@@ -216,13 +216,16 @@ void TGuiRestoreQuery::Error(const std::string& text) {
 
 void TGuiRestoreQuery::Information(const std::string& text) {
   RunBlocking([&] {
-    if (!Unattended()) ShowInfoText(DisplayText(text));
+    if (Unattended()) return;
+    emit SummaryShowing();
+    ShowInfoText(DisplayText(text));
   });
 }
 
 void TGuiRestoreQuery::ErrorListSummary(const std::string& summary, const std::vector<std::string>& lines) {
   RunBlocking([&] {
     if (Unattended()) return;
+    emit SummaryShowing();
     QStringList details;
     for (const std::string& line : lines) details << DisplayText(line);
     ShowDetailInfo(DefaultMsgPos, Caption(), DisplayText(summary), details, 1);

@@ -70,6 +70,9 @@ signals:
   void RunningStateChanged(bool Running);
   // The status window of a scan was shown or closed.
   void StatusWindowChanged(bool Shown);
+  // A message or the error list is about to be shown; at the end of a run
+  // that is its summary.
+  void SummaryShowing();
 
 private:
   // Status values set by the driver and not yet shown.
