@@ -35,6 +35,8 @@ bool ScreenReaderIsActive();
 // Dark (Fusion with a dark palette) or the light style active at start.
 void ApplyStyle(bool Dark);
 bool DarkStyleActive();
+// The name of the platform or Fusion style the active style draws with.
+QString StyleName();
 // The colour of Role in the active dark style; Default in the light style.
 QColor StyleColor(QPalette::ColorRole Role, const QColor& Default);
 QColor StyleFontColor(QPalette::ColorRole Role, const QColor& Default);

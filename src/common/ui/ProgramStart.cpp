@@ -38,7 +38,8 @@ void StartQtProgram(QApplication& App, int argc, char** argv, const std::vector<
 }
 
 void ApplyConfiguredStyle(QApplication& App) {
-  if (UseDarkStyle(DecideStyle(DarkSwitchGiven(), SharedConfigFile))) ApplyDarkPalette(App);
+  Q_UNUSED(App);
+  ApplyStyle(UseDarkStyle(DecideStyle(DarkSwitchGiven(), SharedConfigFile)));
 }
 
 std::unique_ptr<QMainWindow> CreateMainWindow(QApplication& App, const std::string& BuiltInName) {
