@@ -121,6 +121,9 @@ QPalette DarkPalette() {
   p.setColor(QPalette::ToolTipBase, window);
   p.setColor(QPalette::ToolTipText, text);
   p.setColor(QPalette::PlaceholderText, disabled);
+  // Frames and disabled fields: clearly apart from both text and background.
+  p.setColor(QPalette::Mid, QColor(115, 115, 115));
+  p.setColor(QPalette::Disabled, QPalette::Base, window);
   p.setColor(QPalette::Text, text);
   p.setColor(QPalette::Button, window);
   p.setColor(QPalette::ButtonText, text);
