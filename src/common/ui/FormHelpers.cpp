@@ -191,6 +191,18 @@ void PrepareForm(QWidget* Window) {
     if (edit->isReadOnly()) MakeTabStop(edit);
 }
 
+void FocusFirstControl(QWidget* Page) {
+  if (!Page) return;
+  for (QWidget* w = Page->nextInFocusChain(); w && w != Page; w = w->nextInFocusChain()) {
+    if (!Page->isAncestorOf(w) || !w->isVisibleTo(Page->window()) || !w->isEnabled() ||
+        !(w->focusPolicy() & Qt::TabFocus))
+      continue;
+    // An editable combo box hands its focus to its line edit.
+    w->setFocus(Qt::TabFocusReason);
+    return;
+  }
+}
+
 bool ScreenReaderIsActive() { return ScreenReaderActive || QAccessible::isActive(); }
 
 void ApplyStyle(bool Dark) {

@@ -28,6 +28,10 @@ QLabel* NewDescriptorLabel(QWidget* Dialog);
 // handed back.
 QHBoxLayout* NewOkCancelRow(QDialog* Dialog, QPushButton** Cancel = nullptr);
 
+// Gives the focus to the first control of Page in tab order that takes it
+// (visible, enabled, reached with Tab); nothing when there is none.
+void FocusFirstControl(QWidget* Page);
+
 // Whether an assistive technology is attached (Qt accessibility active or
 // the process value set at start-up).
 bool ScreenReaderIsActive();

@@ -284,6 +284,9 @@ void TAvRestoreMain::ShowPage(bool Zip) {
   gbUnpack->setVisible(!Zip && !FDirPage->ZipSource());
   laCount->clear();
   UpdateCaption();
+  // The mode button just hid itself; the focus would pass to the next
+  // button ("Associations"), where Space asks the association question.
+  FocusFirstControl(Zip ? static_cast<QWidget*>(FZipPage) : FDirPage);
   FZipPage->SetLastSourceDir(FDirPage->Source());
   if (Zip && FStarted && !FZipPage->Loaded() && !FZipPage->Loading()) {
     // A load that fails opens the archive dialog when it has ended.

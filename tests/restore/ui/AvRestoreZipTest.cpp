@@ -7,6 +7,9 @@
 #include "restore/ui/ZipPage.h"
 #include "support/ZipFixture.h"
 #include "support/ui/ScriptedFileChooser.h"
+#include "support/ui/ModalAnswers.h"
+
+#include <QApplication>
 
 
 namespace {
@@ -95,4 +98,32 @@ TEST_F(MainWindowFixture, ZipPagePerDirectoryBackupRestoresCheckedEntries) {
   EXPECT_TRUE(HasLine(log, "Restore files from zip archive: " + src + "/2.zip"));
   EXPECT_FALSE(HasLine(log, "w.txt"));
   EXPECT_EQ(Find<QComboBox>("cbArchive")->itemText(0).toStdString(), src + "/*.zip");
+}
+
+// Switching pages with the keyboard leaves the focus on the new page's
+// first control, not on the button after the one that hid itself.
+TEST_F(MainWindowFixture, SwitchingPagesFocusesThePagesFirstControl) {
+  WriteZipFixture(src + "/1.zip", {DatedEntry("x.txt", "x", 1)});
+  Open();
+  w->ZipPage().ArchiveCombo()->setEditText(QString::fromStdString(src + "/1.zip"));
+  TModalAnswers answers;  // any question that appears is unexpected
+  QPushButton* zipMode = Find<QPushButton>("btZipMode");
+  zipMode->setFocus();
+  QTest::keyClick(zipMode, Qt::Key_Space);
+  ASSERT_TRUE(w->ZipPageShown());
+  ASSERT_TRUE(WaitLoaded());
+  // The window's own focus: the load's status window may hold the
+  // application's for a moment.
+  QWidget* focus = w->focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(w->ZipPage().isAncestorOf(focus)) << focus->objectName().toStdString();
+  QPushButton* dirMode = Find<QPushButton>("btDirMode");
+  dirMode->setFocus();
+  QTest::keyClick(dirMode, Qt::Key_Space);
+  ASSERT_FALSE(w->ZipPageShown());
+  focus = w->focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(w->DirectoryPage().isAncestorOf(focus)) << focus->objectName().toStdString();
+  QTest::keyClick(focus, Qt::Key_Space);
+  EXPECT_EQ(answers.Answered(), 0) << answers.Seen.join("|").toStdString();
 }
