@@ -331,6 +331,7 @@ void TAvRestoreMain::FinishStart() {
     FDirPage->Preselect(FPreselect);
     FDirPage->lvFiles->setFocus();
   }
+  FDirPage->RevealSource();
   raise();
   activateWindow();
 }

@@ -234,7 +234,26 @@ QString TDirectoryPage::Source() const { return edFolder->currentText().trimmed(
 
 bool TDirectoryPage::ZipSource() const { return IsZipSource(Source().toStdString()); }
 
-void TDirectoryPage::SetSource(const QString& Folder) { ShowFolder(Folder, true); }
+QString FirstStartFolder(const QString& Home, const QString& User, const QStringList& MediaRoots) {
+  if (!User.isEmpty())
+    for (const QString& root : MediaRoots)
+      if (QFileInfo(root + '/' + User).isDir()) return root + '/' + User;
+  return Home;
+}
+
+void TDirectoryPage::SetSource(const QString& Folder) {
+  ShowFolder(Folder, true);
+  RevealSource();
+}
+
+void TDirectoryPage::RevealSource() {
+  const QModelIndex index = tvFolders->currentIndex();
+  if (!index.isValid()) return;
+  tvFolders->expand(index);
+  // In the middle: the rows above it show its parents, the rows below
+  // what it holds.
+  tvFolders->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
 
 void TDirectoryPage::ShowFolder(const QString& Folder, bool SyncTree) {
   QString folder = Folder.trimmed();
