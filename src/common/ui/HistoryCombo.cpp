@@ -56,6 +56,10 @@ void FillCombo(QComboBox* Combo, const std::vector<std::string>& List) {
 void MakeHistoryCombo(QComboBox* Combo) {
   Combo->setEditable(true);
   Combo->setInsertPolicy(QComboBox::NoInsert);  // the history is kept by AddToHistory alone
+  // Its width follows the layout, not the length of the path it holds:
+  // the controls beside it stay where they are.
+  Combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  if (Combo->minimumContentsLength() == 0) Combo->setMinimumContentsLength(12);
   // Qt's default completer fills the rest of an entry in inline, selected,
   // so Enter or a click elsewhere takes the entry instead of what was typed.
   QCompleter* completer = Combo->completer();

@@ -2,6 +2,7 @@
 #include "restore/ui/NamedWidget.h"
 
 #include "common/TextFilter.h"
+#include "common/ProcessValues.h"
 #include "common/VersionInfo.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/HistoryCombo.h"
@@ -298,6 +299,11 @@ void TAvRestoreMain::ShowPage(bool Zip) {
 void TAvRestoreMain::UpdateCaption() {
   const QString base = ZipPageShown() ? T("Restore files from zip archive") : T("Restore files from backup");
   setWindowTitle(base + QString::fromStdString(BitnessSuffix() + " (" + VersionText(3) + ")"));
+  // Dialogs name the program first and leave the version out: a title too
+  // long for its bar loses its end, not the words that tell what it is.
+  const std::string name =
+      ProgramVersionInfo.InternalName.empty() ? std::string(RestoreBuiltInName) : ProgramVersionInfo.InternalName;
+  setProperty(DialogCaptionProperty, QString::fromStdString(name) + " - " + base);
 }
 
 void TAvRestoreMain::UpdateFilterDisplay() {

@@ -16,6 +16,7 @@
 #include "restore/RestoreTranslate.h"
 #include "restore/ui/DirectoryPage.h"
 #include "restore/ui/FilterDialog.h"
+#include "restore/ui/GuiRestoreQuery.h"
 #include "restore/ui/TimeCompareDialog.h"
 
 #include <QComboBox>
@@ -76,7 +77,7 @@ void TAvRestoreMain::ViewLogClicked() {
   // Sections start at the header line, which begins with the program name.
   const std::string name =
       ProgramVersionInfo.InternalName.empty() ? std::string(RestoreBuiltInName) : ProgramVersionInfo.InternalName;
-  ShowTextFile(windowTitle(), QString::fromStdString(FLogName), T("Previous section"), T("Next section"),
+  ShowTextFile(property(DialogCaptionProperty).toString(), QString::fromStdString(FLogName), T("Previous section"), T("Next section"),
                QString::fromStdString(name), T("Previous error"), T("Next error"), "  *** ",
                QString::fromStdString(SafeFormat(TrRestore("Log files|*.%s|all|*.*"), {std::string("log")})),
                QPoint(-1, -1), 0, stShow, LogViewerButtons, FMainSettings.Printer);

@@ -177,7 +177,11 @@ TDirectoryPage::TDirectoryPage(QWidget* Parent) : QWidget(Parent) {
   edDirFilter->setPlaceholderText(T("(e.g. BD* or ?\?)"));
   maskLabel->setBuddy(edDirFilter);
   sched->addWidget(maskLabel, 2, 0);
-  sched->addWidget(edDirFilter, 2, 1, 1, 2);
+  sched->addWidget(edDirFilter, 2, 1);
+  // The field holds a mask from the start, so its placeholder never shows.
+  auto* maskExample = new QLabel(T("(e.g. BD* or ?\?)"), schedPage);
+  maskExample->setObjectName("laDirFilterExample");
+  sched->addWidget(maskExample, 2, 2);
   auto* driveLabel = new QLabel(T("Only for this drive identifier:"), schedPage);
   edDriveId = Named(new QLineEdit(schedPage), "edDriveId", T("(e.g. DrvE)"));
   edDriveId->setPlaceholderText(T("(e.g. DrvE)"));

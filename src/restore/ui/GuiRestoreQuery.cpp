@@ -178,7 +178,11 @@ void TGuiRestoreQuery::PollStatusWindow() {
   if (FStatus.Stopped()) FStatusStopped.store(true);
 }
 
-QString TGuiRestoreQuery::Caption() const { return FWindow ? FWindow->windowTitle() : QString(); }
+QString TGuiRestoreQuery::Caption() const {
+  if (!FWindow) return QString();
+  const QString caption = FWindow->property(DialogCaptionProperty).toString();
+  return caption.isEmpty() ? FWindow->windowTitle() : caption;
+}
 
 bool TGuiRestoreQuery::Confirm(const std::string& text, bool defaultYes) {
   bool answer = false;

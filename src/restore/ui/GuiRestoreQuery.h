@@ -116,5 +116,9 @@ private:
   bool FUpdatePosted = false;
 };
 
+// The window property holding the title of its dialogs (its own title
+// when it has none).
+inline constexpr const char* DialogCaptionProperty = "dialogCaption";
+
 // Engine texts break lines with "\r\n"; the window's labels want "\n".
 QString DisplayText(const std::string& Text);

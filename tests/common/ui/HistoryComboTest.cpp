@@ -138,3 +138,14 @@ TEST(HistoryCombo, TypedTextIsNeverCompletedFromTheHistory) {
   }
   EXPECT_EQ(Items(combo), (QStringList{"/home/u/backup/docs", "/home/u/restore-zip"}));
 }
+
+// A long entry does not widen the field, so the controls beside it keep
+// their place.
+TEST(HistoryCombo, WidthDoesNotFollowTheText) {
+  QComboBox combo;
+  AddToHistory(&combo, "/a");
+  const int shortWidth = combo.sizeHint().width();
+  AddToHistory(&combo, QString(200, QLatin1Char('x')).prepend(QLatin1Char('/')));
+  combo.setEditText(QString(300, 'y'));
+  EXPECT_EQ(combo.sizeHint().width(), shortWidth);
+}

@@ -57,7 +57,9 @@ TEST_F(MainWindowFixture, ViewRestoreLogReportsAMissingLogThenShowsIt) {
   ASSERT_NE(TextViewer(), nullptr);
   auto* viewer = reinterpret_cast<QWidget*>(TextViewer());
   EXPECT_TRUE(viewer->isVisible());
-  EXPECT_TRUE(viewer->windowTitle().startsWith(w->windowTitle())) << viewer->windowTitle().toStdString();
+  // The program's name first, then what the window is about.
+  EXPECT_TRUE(viewer->windowTitle().startsWith("AvRestore - Restore files from backup ["))
+      << viewer->windowTitle().toStdString();
   viewer->close();
 }
 

@@ -451,7 +451,7 @@ TEST_F(MainWindowFixture, FailuresEndInTheErrorListDialog) {
   ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(answers.Seen.size(), 2);
   EXPECT_EQ(answers.Classes[1], "TDetailInfoDialog");
-  EXPECT_EQ(title, w->windowTitle());
+  EXPECT_EQ(title, "AvRestore - Restore files from backup");
   EXPECT_TRUE(answers.Seen[1].contains("1 files copied - 1 errors")) << answers.Seen[1].toStdString();
   EXPECT_TRUE(answers.Seen[1].contains("Error restoring file: " + QString::fromStdString(src) + "/bad.txt.gz"))
       << answers.Seen[1].toStdString();
