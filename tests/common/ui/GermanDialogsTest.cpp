@@ -8,6 +8,7 @@
 #include "common/ui/ProgramStart.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "support/Catalogue.h"
+#include "support/ScopedGettext.h"
 #include "support/ScopedValue.h"
 #include "support/TestEnv.h"
 
@@ -59,23 +60,9 @@ void ExpectTexts(TMsgDialogType Type, const DialogTexts& Expected) {
 class DialogLanguage : public ::testing::Test {
 protected:
   void SetUp() override {
-    SavedLocale = std::setlocale(LC_ALL, nullptr);
-    if (const char* v = std::getenv("LANGUAGE")) SavedLanguage = v;
-    SavedDomain = textdomain(nullptr);
-    for (const char* domain : Domains) SavedBindings.push_back(bindtextdomain(domain, nullptr));
     ASSERT_EQ(CompileGermanCatalogue(Tmp.Path(), "dialogs"), "");
     ProgramDir = Tmp.Path() + "/";
     ProgramName = "AvTest";
-  }
-
-  void TearDown() override {
-    SetProgramArguments({});
-    for (size_t i = 0; i < std::size(Domains); ++i) bindtextdomain(Domains[i], SavedBindings[i].c_str());
-    if (SavedLanguage) setenv("LANGUAGE", SavedLanguage->c_str(), 1);
-    else unsetenv("LANGUAGE");
-    std::setlocale(LC_ALL, SavedLocale.c_str());
-    // Setting the domain again also drops the translations gettext cached.
-    textdomain(SavedDomain.c_str());
   }
 
   void StartWith(const std::string& Language) {
@@ -84,13 +71,10 @@ protected:
     ASSERT_EQ(LanguageCode, Language);
   }
 
-  static constexpr const char* Domains[] = {"AvTest", UnitsDomain, DialogsDomain};
+  ScopedGettext KeepGettext{{"AvTest", UnitsDomain, DialogsDomain}};
   ScopedTempDir Tmp;
-  std::string SavedLocale, SavedDomain;
   ScopedValue<std::string> KeepDir{ProgramDir}, KeepName{ProgramName}, KeepConfig{SharedConfigFile},
       KeepCode{LanguageCode}, KeepApp{AppPath};
-  std::optional<std::string> SavedLanguage;
-  std::vector<std::string> SavedBindings;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/ui/ShowTextDialog.h"
 #include "restore/RestoreTranslate.h"
 #include "support/Catalogue.h"
+#include "support/ScopedGettext.h"
 #include "support/ScopedValue.h"
 #include "support/ZipFixture.h"
 #include "support/ui/ModalAnswers.h"
@@ -23,10 +24,6 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include <libintl.h>
-
-#include <clocale>
-#include <optional>
 
 namespace {
 
@@ -42,36 +39,19 @@ void Shot(QWidget* W, const QString& Name) {
 class GermanTexts {
 public:
   explicit GermanTexts(const std::string& Root) {
-    SavedLocale = std::setlocale(LC_ALL, nullptr);
-    if (const char* v = std::getenv("LANGUAGE")) SavedLanguage = v;
-    SavedDomain = textdomain(nullptr);
-    for (const char* d : Domains) {
-      SavedBindings.push_back(bindtextdomain(d, nullptr));
-      EXPECT_EQ(CompileGermanCatalogue(Root, d), "");
-    }
+    for (const char* d : {RestoreDomain, UnitsDomain, DialogsDomain}) EXPECT_EQ(CompileGermanCatalogue(Root, d), "");
     ProgramDir = Root + "/";
     ProgramName = RestoreDomain;
     SetProgramArguments({"/lang:de"});
     InitTranslation(Root, "Arcavo.cfg", {});
     if (Qt.load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) qApp->installTranslator(&Qt);
   }
-  ~GermanTexts() {
-    qApp->removeTranslator(&Qt);
-    SetProgramArguments({});
-    for (size_t i = 0; i < std::size(Domains); ++i) bindtextdomain(Domains[i], SavedBindings[i].c_str());
-    if (SavedLanguage) setenv("LANGUAGE", SavedLanguage->c_str(), 1);
-    else unsetenv("LANGUAGE");
-    std::setlocale(LC_ALL, SavedLocale.c_str());
-    textdomain(SavedDomain.c_str());
-  }
+  ~GermanTexts() { qApp->removeTranslator(&Qt); }
 
 private:
-  static constexpr const char* Domains[] = {RestoreDomain, UnitsDomain, DialogsDomain};
+  ScopedGettext KeepGettext{{RestoreDomain, UnitsDomain, DialogsDomain}};
   ScopedValue<std::string> KeepDir{ProgramDir}, KeepName{ProgramName}, KeepConfig{SharedConfigFile},
       KeepCode{LanguageCode}, KeepApp{AppPath};
-  std::string SavedLocale, SavedDomain;
-  std::optional<std::string> SavedLanguage;
-  std::vector<std::string> SavedBindings;
   QTranslator Qt;
 };
 
