@@ -226,10 +226,8 @@ void TAvRestoreMain::BuildWindow() {
   connect(FDirPage, &TDirectoryPage::OpenFileRequested, this, &TAvRestoreMain::OpenFileClicked);
   connect(FDirPage->btFilter, &QPushButton::clicked, this, &TAvRestoreMain::FilterClicked);
   connect(FDirPage->btPreview, &QPushButton::clicked, this, &TAvRestoreMain::PreviewClicked);
-  // The counter line shows the zip page's selection while no run counts.
-  connect(FZipPage, &TZipPage::SelectionChanged, this, [this](const QString& line) {
-    if (!FRunning) laCount->setText(line);
-  });
+  // The zip page shows its selection in its own line; the counter line
+  // below stays for the runs' counts, so the selection is not shown twice.
   FZipPage->SetTargetProvider([this] { return cbTarget->currentText(); });
 
   FFilterDialog = new TFilterDialog(this);

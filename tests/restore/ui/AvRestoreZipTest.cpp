@@ -69,13 +69,16 @@ TEST_F(MainWindowFixture, ZipPagePerDirectoryBackupRestoresCheckedEntries) {
   const QModelIndex deeper = FindNode(m, "deeper (1+0)");
   ASSERT_TRUE(deeper.isValid());
   // The older x.txt is not checked.
-  EXPECT_EQ(Find<QLabel>("laCount")->text(), "4 files selected (13 B)");
+  // The selection shows once, on the page; the counter line is the runs'.
+  EXPECT_EQ(Find<QLabel>("laZipCount")->text(), "4 files selected (13 B)");
+  EXPECT_TRUE(Find<QLabel>("laCount")->text().isEmpty());
 
   tree->setCurrentIndex(deeper);
   QTest::keyClick(tree, Qt::Key_Space);
   EXPECT_EQ(deeper.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
   EXPECT_EQ(FindNode(m, "sub (1+1)").data(Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
-  EXPECT_EQ(Find<QLabel>("laCount")->text(), "3 files selected (12 B)");
+  EXPECT_EQ(Find<QLabel>("laZipCount")->text(), "3 files selected (12 B)");
+  EXPECT_TRUE(Find<QLabel>("laCount")->text().isEmpty());
 
   // F11, the window's field help, tells the node's state.
   tree->setFocus();
