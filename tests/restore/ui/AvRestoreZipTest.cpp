@@ -130,3 +130,18 @@ TEST_F(MainWindowFixture, SwitchingPagesFocusesThePagesFirstControl) {
   QTest::keyClick(focus, Qt::Key_Space);
   EXPECT_EQ(answers.Answered(), 0) << answers.Seen.join("|").toStdString();
 }
+
+// The tree's pane is wide enough for its names with their counts.
+TEST_F(MainWindowFixture, ZipTreeShowsItsNamesWithTheirCounts) {
+  WriteZipFixture(src + "/backup-of-the-whole-household.zip",
+                  {DatedEntry("photographs-of-the-summer-holidays/beach.txt", "sand", 1)});
+  Open();
+  w->resize(1100, 720);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  w->ZipPage().ArchiveCombo()->setEditText(QString::fromStdString(src + "/backup-of-the-whole-household.zip"));
+  Click("btZipMode");
+  ASSERT_TRUE(WaitLoaded());
+  QTreeView* tree = Find<QTreeView>("tvZipDirs");
+  EXPECT_TRUE(FindNode(tree->model(), "photographs-of-the-summer-holidays (1+0)").isValid());
+  EXPECT_GE(tree->viewport()->width(), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0));
+}
