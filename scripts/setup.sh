@@ -6,7 +6,7 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 PACKAGES="build-essential cmake ninja-build pkg-config git
  zlib1g-dev libssl-dev libpcre2-dev libutf8proc-dev libcurl4-openssl-dev
  libgmime-3.0-dev libpugixml-dev libacl1-dev libattr1-dev libxcb1-dev
- qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev gettext
+ qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n libgl-dev gettext locales
  libgtest-dev libgmock-dev libbenchmark-dev libisal-dev
  clang libclang-rt-14-dev
  zip unzip p7zip-full pigz gzip python3 python3-aiosmtpd faketime xvfb xauth
@@ -22,4 +22,8 @@ if [ -n "$missing" ]; then
   $SUDO apt-get update -qq
   # shellcheck disable=SC2086
   $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
+# The window tests compare texts under German dates and numbers.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

@@ -207,4 +207,28 @@ void InitTranslation(const std::string& SettingsSubDir, const std::string& Confi
 
   LanguageCode = SelectLanguage();
   BindCatalogues(LanguageCode, domains);
+  SelectFormatLocale(LanguageCode);
+}
+
+std::string SelectFormatLocale(const std::string& Code) {
+  const char* current = std::setlocale(LC_TIME, nullptr);
+  const std::string name = current ? current : "C";
+  const std::string system = IsPlainLocale(name) ? "en" : CodeFromLocaleName(name);
+  if (Code.size() != 2 || Code == system) return name;
+  // Languages whose main country code is not their own letters.
+  static const struct {
+    const char* Code;
+    const char* Locale;
+  } table[] = {{"en", "en_US"}, {"cs", "cs_CZ"}, {"da", "da_DK"}, {"el", "el_GR"}, {"uk", "uk_UA"},
+               {"ko", "ko_KR"}, {"zh", "zh_CN"}, {"ja", "ja_JP"}, {"sv", "sv_SE"}, {"no", "nb_NO"},
+               {"ca", "ca_ES"}, {"sl", "sl_SI"}, {"et", "et_EE"}, {"vi", "vi_VN"}, {"sq", "sq_AL"}};
+  std::string base = Code + "_" + UpperCase(Code);
+  for (const auto& e : table)
+    if (Code == e.Code) base = e.Locale;
+  for (const std::string& candidate : {base + ".UTF-8", base + ".utf8"})
+    if (std::setlocale(LC_TIME, candidate.c_str())) {
+      std::setlocale(LC_NUMERIC, candidate.c_str());
+      return candidate;
+    }
+  return name;
 }

@@ -35,3 +35,10 @@ std::string GetSettingsFolder(const std::string& Default);
 // "locale" folder of DataFolders("") that has it, else from the install
 // prefix.
 void BindCatalogues(const std::string& Code, const std::vector<std::string>& Domains);
+
+// Dates, times and numbers follow the language Code when the LC_TIME
+// locale speaks another one (the plain C locale counts as English) and a
+// locale of Code is installed: LC_TIME and LC_NUMERIC switch to it.
+// Otherwise they stay the system's. The name of the LC_TIME locale in
+// effect afterwards.
+std::string SelectFormatLocale(const std::string& Code);

@@ -1,10 +1,10 @@
 #include "common/LocaleFormats.h"
 
+#include "common/Size.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <ctime>
 
 #include <langinfo.h>
 
@@ -31,6 +31,66 @@ std::string Conversions(const std::string& format) {
     i = j;
   }
   return letters;
+}
+
+std::string TwoDigits(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+// The calendar fields of a local TDateTime (no zone conversion: the value
+// is local already), to the millisecond.
+struct tm FieldsOf(TDateTime Local) {
+  const int64_t ms = std::llround(Local * 86400000.0);
+  int64_t days = ms / 86400000, msOfDay = ms % 86400000;
+  if (msOfDay < 0) {
+    msOfDay += 86400000;
+    --days;
+  }
+  const time_t seconds = static_cast<time_t>((days - static_cast<int64_t>(UnixDateDelta)) * 86400 + msOfDay / 1000);
+  struct tm t {};
+  gmtime_r(&seconds, &t);
+  return t;
+}
+
+std::string DateOf(const struct tm& t, const TLocaleFormats& f) {
+  std::string date;
+  const std::string& pattern = f.DateFormat;
+  for (size_t i = 0; i < pattern.size();) {
+    if (pattern.compare(i, 4, "yyyy") == 0) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%04d", t.tm_year + 1900);
+      date += buf;
+      i += 4;
+    } else if (pattern.compare(i, 2, "MM") == 0) {
+      date += TwoDigits(t.tm_mon + 1);
+      i += 2;
+    } else if (pattern.compare(i, 2, "dd") == 0) {
+      date += TwoDigits(t.tm_mday);
+      i += 2;
+    } else {
+      date.push_back(pattern[i++]);
+    }
+  }
+  return date;
+}
+
+std::string TimeOf(const struct tm& t, const TLocaleFormats& f) {
+  int hour = t.tm_hour;
+  const std::string rest = ":" + TwoDigits(t.tm_min) + ":" + TwoDigits(t.tm_sec);
+  if (f.Clock24) return TwoDigits(hour) + rest;
+  const bool pm = hour >= 12;
+  hour %= 12;
+  if (hour == 0) hour = 12;
+  return TwoDigits(hour) + rest + (pm ? " pm" : " am");
+}
+
+TDateTime LocalOf(time_t Seconds) {
+  struct tm t {};
+  if (!localtime_r(&Seconds, &t)) return UnixDateDelta;
+  // The local calendar fields read as if they were UTC give the local TDateTime.
+  return UnixDateDelta + static_cast<double>(timegm(&t)) / 86400.0;
 }
 
 }  // namespace
@@ -64,68 +124,23 @@ TLocaleFormats LocaleFormatsOf(const std::string& TimeFormat, const std::string&
 
 TLocaleFormats LocaleFormats() { return LocaleFormatsOf(nl_langinfo(T_FMT), nl_langinfo(D_FMT)); }
 
-namespace {
-std::string TwoDigits(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
-}
+std::string DateText(TDateTime Local) { return DateOf(FieldsOf(Local), LocaleFormats()); }
 
-// Calendar fields of a TDateTime (days since 1899-12-30) to the millisecond.
-void SplitDateTime(double dt, struct tm& tm, int& secondOfDay) {
-  const int64_t ms = std::llround(dt * 86400000.0);
-  int64_t day = ms / 86400000, msOfDay = ms % 86400000;
-  if (msOfDay < 0) msOfDay += 86400000, --day;
-  const time_t t = static_cast<time_t>((day - 25569) * 86400);
-  gmtime_r(&t, &tm);
-  secondOfDay = static_cast<int>(msOfDay / 1000);
-}
+std::string TimeText(TDateTime Local) { return TimeOf(FieldsOf(Local), LocaleFormats()); }
 
-std::string DateOf(const TLocaleFormats& f, const struct tm& tm) {
-  std::string date;
-  const std::string& pattern = f.DateFormat.empty() ? std::string("yyyy-MM-dd") : f.DateFormat;
-  for (size_t i = 0; i < pattern.size();) {
-    if (pattern.compare(i, 4, "yyyy") == 0) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%04d", tm.tm_year + 1900);
-      date += buf;
-      i += 4;
-    } else if (pattern.compare(i, 2, "MM") == 0) {
-      date += TwoDigits(tm.tm_mon + 1);
-      i += 2;
-    } else if (pattern.compare(i, 2, "dd") == 0) {
-      date += TwoDigits(tm.tm_mday);
-      i += 2;
-    } else {
-      date.push_back(pattern[i++]);
-    }
-  }
-  return date;
-}
-}  // namespace
-
-std::string LocaleDateText(double dt) {
-  struct tm tm {};
-  int secs = 0;
-  SplitDateTime(dt, tm, secs);
-  return DateOf(LocaleFormats(), tm);
-}
-
-std::string LocaleDateTimeText(double dt) {
+std::string DateTimeText(TDateTime Local) {
   const TLocaleFormats f = LocaleFormats();
-  struct tm tm {};
-  int secs = 0;
-  SplitDateTime(dt, tm, secs);
-  int hour = secs / 3600;
-  const int minute = secs / 60 % 60, second = secs % 60;
-  std::string time;
-  if (f.Clock24) {
-    time = TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
-  } else {
-    const bool pm = hour >= 12;
-    hour %= 12;
-    if (hour == 0) hour = 12;
-    time = TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second) + (pm ? " pm" : " am");
-  }
-  return DateOf(f, tm) + " " + time;
+  const struct tm t = FieldsOf(Local);
+  return DateOf(t, f) + " " + TimeOf(t, f);
 }
+
+std::string UnixDateText(time_t Seconds) { return DateText(LocalOf(Seconds)); }
+
+std::string UnixDateTimeText(time_t Seconds) { return DateTimeText(LocalOf(Seconds)); }
+
+char LocaleDecimalSeparator() {
+  const char* s = nl_langinfo(RADIXCHAR);
+  return s && s[0] && !s[1] ? s[0] : '.';
+}
+
+std::string LocaleSizeText(uint64_t Bytes) { return SizeText(Bytes, LocaleDecimalSeparator()); }

@@ -1,6 +1,10 @@
 #pragma once
 // Date and time formats of the user's locale (LC_TIME), in the pattern
 // letters of the date/time pickers and of the tools' own formatting.
+#include "common/fs/FileTimes.h"
+
+#include <cstdint>
+#include <ctime>
 #include <string>
 
 enum TDateOrder { doMonthDayYear = 0, doDayMonthYear = 1, doYearMonthDay = 2 };
@@ -22,7 +26,17 @@ TLocaleFormats LocaleFormatsOf(const std::string& TimeFormat, const std::string&
 // The same for the current LC_TIME locale.
 TLocaleFormats LocaleFormats();
 
-// A local TDateTime in the locale's short date form, and with the time
-// ("hh:nn:ss", with am/pm on a 12-hour clock) after a blank.
-std::string LocaleDateText(double dt);
-std::string LocaleDateTimeText(double dt);
+// The texts every window and log shows, one function per kind, all in the
+// current LC_TIME / LC_NUMERIC locale, so that one file reads alike in every
+// list. A local TDateTime:
+std::string DateText(TDateTime Local);      // DateFormat
+std::string TimeText(TDateTime Local);      // LongTimeFormat
+std::string DateTimeText(TDateTime Local);  // date, blank, long time
+// Unix seconds shown in local time.
+std::string UnixDateText(time_t Seconds);
+std::string UnixDateTimeText(time_t Seconds);
+// The locale's decimal separator ('.' when it is not one byte).
+char LocaleDecimalSeparator();
+// SizeText with the locale's decimal separator.
+std::string LocaleSizeText(uint64_t Bytes);
+

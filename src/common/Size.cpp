@@ -1,5 +1,6 @@
 #include "common/Size.h"
 
+#include <clocale>
 #include <cstdio>
 
 std::string SizeText(uint64_t bytes, char decimalSeparator) {
@@ -13,7 +14,10 @@ std::string SizeText(uint64_t bytes, char decimalSeparator) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   std::string s(buf);
+  // printf writes the LC_NUMERIC separator, which need not be '.'.
+  const lconv* l = localeconv();
+  const char radix = l && l->decimal_point && l->decimal_point[0] ? l->decimal_point[0] : '.';
   for (char& c : s)
-    if (c == '.') c = decimalSeparator;
+    if (c == radix) c = decimalSeparator;
   return s + " " + unit;
 }

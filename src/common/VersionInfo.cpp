@@ -1,6 +1,7 @@
 #include "common/VersionInfo.h"
 
 #include "common/ElfVersionNote.h"
+#include "common/LocaleFormats.h"
 #include "common/base/StrUtils.h"
 #include "common/base/Translate.h"
 #include "platform/SpecialFolders.h"
@@ -33,13 +34,6 @@ std::string DropLastComponent(const std::string& version) {
   return dot == std::string::npos ? version : version.substr(0, dot);
 }
 
-std::string ShortDate(time_t t) {
-  struct tm tmv {};
-  if (!localtime_r(&t, &tmv)) return {};
-  char buf[64];
-  const size_t n = strftime(buf, sizeof buf, "%x", &tmv);
-  return std::string(buf, n);
-}
 }  // namespace
 
 bool GetFileVersionFromBuffer(const void* Data, size_t Size, TFileVersionInfo& Info) {
@@ -119,6 +113,6 @@ TProgramVersionTexts LoadProgramVersion(const std::string& BuiltInName, const st
   texts.NameWithVersion = info.InternalName + version;
   texts.VersionLabel = info.InternalName + BitnessSuffix() + version;
   struct stat st {};
-  if (!ExeFile.empty() && stat(ExeFile.c_str(), &st) == 0) texts.ProgramDate = ShortDate(st.st_mtime);
+  if (!ExeFile.empty() && stat(ExeFile.c_str(), &st) == 0) texts.ProgramDate = UnixDateText(st.st_mtime);
   return texts;
 }

@@ -42,13 +42,7 @@ std::string GroupedFormat(const std::string& fmt) {
   return f;
 }
 
-char DecimalSeparator() {
-  const char* s = nl_langinfo(RADIXCHAR);
-  return s && s[0] && !s[1] ? s[0] : '.';
-}
 }  // namespace
-
-std::string LocaleSizeText(uint64_t bytes) { return SizeText(bytes, DecimalSeparator()); }
 
 std::string FileCountText(uint64_t count) { return Count3(count, N_("No files"), N_("1 file"), N_("%u files")); }
 
@@ -105,7 +99,7 @@ std::string RestoredWithErrorsText(uint64_t restored, uint64_t total, uint64_t e
 }
 
 std::string ScheduleSummaryText(uint64_t restored, uint64_t total, uint64_t restoredSize, uint64_t plannedSize) {
-  const char sep = DecimalSeparator();
+  const char sep = LocaleDecimalSeparator();
   return SafeFormat(TrRestore("%u of %u files restored (%s of %s)"),
                     {static_cast<unsigned long long>(restored), static_cast<unsigned long long>(total),
                      SizeText(restoredSize, sep), SizeText(plannedSize, sep)});
@@ -128,7 +122,7 @@ std::string GroupedNumber(uint64_t value) {
   return out;
 }
 
-std::string LocalDateTimeText(TDateTime dt) { return LocaleDateTimeText(dt); }
+std::string LocalDateTimeText(TDateTime dt) { return DateTimeText(dt); }
 
 namespace {
 // Length of the control character at text[i] (0: none).

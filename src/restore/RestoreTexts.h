@@ -1,12 +1,11 @@
 #pragma once
 // Counter, summary and date texts of the restore program (translated).
+#include "common/LocaleFormats.h"
 #include "common/fs/FileTimes.h"
 
 #include <cstdint>
 #include <string>
 
-// SizeText with the locale's decimal separator.
-std::string LocaleSizeText(uint64_t bytes);
 // "No files" / "1 file" / "%u files".
 std::string FileCountText(uint64_t count);
 // "No errors" / "1 error" / "%u errors".

@@ -17,7 +17,7 @@ void TWinTask::SetDate(TDateTime dt) { FDef.RegistrationInfo.Date = DateTimeToIs
 
 std::string TWinTask::DateAsString() const {
   const TDateTime d = Date();
-  return d < EncodeDateTime(2000, 1, 1) ? std::string() : LocaleDateTimeText(d);
+  return d < EncodeDateTime(2000, 1, 1) ? std::string() : DateTimeText(d);
 }
 
 TLogonType TWinTask::LogonType() const { return LogonTypeFromPlatform(FDef.Principal.LogonType); }

@@ -9,7 +9,7 @@
 
 namespace {
 std::string TimeText(TDateTime dt) {
-  return dt < EncodeDateTime(2000, 1, 1) ? std::string() : LocaleDateTimeText(dt);
+  return dt < EncodeDateTime(2000, 1, 1) ? std::string() : DateTimeText(dt);
 }
 }  // namespace
 

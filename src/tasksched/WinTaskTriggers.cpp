@@ -169,7 +169,7 @@ std::string EveryText(int seconds) {
 
 std::string TWinTaskTrigger::TriggerString() const {
   const TDateTime start = StartTime();
-  const std::string time = ClockText(start), date = LocaleDateText(start);
+  const std::string time = ClockText(start), date = DateText(start);
   const std::string starting =
       start > 0 ? SafeFormat(TrUnits(", starting at %0:s on %1:s"), {time, date}) : std::string();
   switch (TriggerType()) {

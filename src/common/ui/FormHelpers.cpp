@@ -1,5 +1,6 @@
 #include "common/ui/FormHelpers.h"
 
+#include "common/ui/ArcavoStyle.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ProcessValues.h"
 #include "common/base/Translate.h"
@@ -105,7 +106,7 @@ bool DarkActive = false;
 void CaptureLightStyle() {
   if (LightStyle.Captured || !qApp) return;
   LightStyle.Captured = true;
-  LightStyle.Name = QApplication::style()->name();
+  LightStyle.Name = StyleName();
   LightStyle.Palette = QApplication::palette();
 }
 
@@ -120,6 +121,9 @@ QPalette DarkPalette() {
   p.setColor(QPalette::ToolTipBase, window);
   p.setColor(QPalette::ToolTipText, text);
   p.setColor(QPalette::PlaceholderText, disabled);
+  // Frames and disabled fields: clearly apart from both text and background.
+  p.setColor(QPalette::Mid, QColor(115, 115, 115));
+  p.setColor(QPalette::Disabled, QPalette::Base, window);
   p.setColor(QPalette::Text, text);
   p.setColor(QPalette::Button, window);
   p.setColor(QPalette::ButtonText, text);
@@ -187,23 +191,42 @@ void PrepareForm(QWidget* Window) {
     if (edit->isReadOnly()) MakeTabStop(edit);
 }
 
+void FocusFirstControl(QWidget* Page) {
+  if (!Page) return;
+  for (QWidget* w = Page->nextInFocusChain(); w && w != Page; w = w->nextInFocusChain()) {
+    if (!Page->isAncestorOf(w) || !w->isVisibleTo(Page->window()) || !w->isEnabled() ||
+        !(w->focusPolicy() & Qt::TabFocus))
+      continue;
+    // An editable combo box hands its focus to its line edit.
+    w->setFocus(Qt::TabFocusReason);
+    return;
+  }
+}
+
 bool ScreenReaderIsActive() { return ScreenReaderActive || QAccessible::isActive(); }
 
 void ApplyStyle(bool Dark) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   CaptureLightStyle();
-  if (Dark == DarkActive) return;
+  if (Dark == DarkActive && qobject_cast<TArcavoStyle*>(QApplication::style())) return;
   if (Dark) {
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(new TArcavoStyle(QStyleFactory::create("Fusion")));
     QApplication::setPalette(DarkPalette());
   } else {
-    if (QStyle* light = QStyleFactory::create(LightStyle.Name)) QApplication::setStyle(light);
+    QStyle* light = QStyleFactory::create(LightStyle.Name);
+    QApplication::setStyle(new TArcavoStyle(light ? light : QStyleFactory::create("Fusion")));
     QApplication::setPalette(LightStyle.Palette);
   }
   DarkActive = Dark;
 }
 
 bool DarkStyleActive() { return DarkActive; }
+
+QString StyleName() {
+  const QStyle* style = QApplication::style();
+  if (const auto* own = qobject_cast<const TArcavoStyle*>(style)) style = own->baseStyle();
+  return style ? style->name() : QString();
+}
 
 QColor StyleColor(QPalette::ColorRole Role, const QColor& Default) {
   return DarkActive ? QApplication::palette().color(Role) : Default;

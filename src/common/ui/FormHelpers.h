@@ -28,6 +28,10 @@ QLabel* NewDescriptorLabel(QWidget* Dialog);
 // handed back.
 QHBoxLayout* NewOkCancelRow(QDialog* Dialog, QPushButton** Cancel = nullptr);
 
+// Gives the focus to the first control of Page in tab order that takes it
+// (visible, enabled, reached with Tab); nothing when there is none.
+void FocusFirstControl(QWidget* Page);
+
 // Whether an assistive technology is attached (Qt accessibility active or
 // the process value set at start-up).
 bool ScreenReaderIsActive();
@@ -35,6 +39,8 @@ bool ScreenReaderIsActive();
 // Dark (Fusion with a dark palette) or the light style active at start.
 void ApplyStyle(bool Dark);
 bool DarkStyleActive();
+// The name of the platform or Fusion style the active style draws with.
+QString StyleName();
 // The colour of Role in the active dark style; Default in the light style.
 QColor StyleColor(QPalette::ColorRole Role, const QColor& Default);
 QColor StyleFontColor(QPalette::ColorRole Role, const QColor& Default);

@@ -19,10 +19,13 @@ constexpr const char* BaseSheetProperty = "historyBaseStyleSheet";
 const QString PlainSheet = QStringLiteral(
     "QComboBox { border: 1px solid palette(mid); border-radius: 2px; padding: 1px 2px;"
     " background: palette(base); color: palette(text); }"
+    " QComboBox:disabled { background: palette(window); color: palette(mid); }"
     " QComboBox::drop-down { width: 0px; border: none; } QComboBox::down-arrow { image: none; }");
 
 void ApplyStyleRule(QComboBox* Combo) {
-  const bool dropDown = Combo->count() > 1;
+  // Any history entry keeps the arrow, so the field does not change its
+  // look with the first one added.
+  const bool dropDown = Combo->count() > 0;
   MakeHistoryCombo(Combo);
   if (!Combo->property(BaseSheetProperty).isValid()) Combo->setProperty(BaseSheetProperty, Combo->styleSheet());
   const QString base = Combo->property(BaseSheetProperty).toString();
@@ -53,6 +56,10 @@ void FillCombo(QComboBox* Combo, const std::vector<std::string>& List) {
 void MakeHistoryCombo(QComboBox* Combo) {
   Combo->setEditable(true);
   Combo->setInsertPolicy(QComboBox::NoInsert);  // the history is kept by AddToHistory alone
+  // Its width follows the layout, not the length of the path it holds:
+  // the controls beside it stay where they are.
+  Combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  if (Combo->minimumContentsLength() == 0) Combo->setMinimumContentsLength(12);
   // Qt's default completer fills the rest of an entry in inline, selected,
   // so Enter or a click elsewhere takes the entry instead of what was typed.
   QCompleter* completer = Combo->completer();

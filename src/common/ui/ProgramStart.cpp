@@ -5,6 +5,7 @@
 #include "common/Startup.h"
 #include "common/VersionInfo.h"
 #include "common/ui/FormHelpers.h"
+#include "common/ui/LocaleDisplay.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,11 +33,13 @@ void ApplyDarkPalette(QApplication& App) {
 
 void StartQtProgram(QApplication& App, int argc, char** argv, const std::vector<std::string>& Domains) {
   StartProgram(argc, argv, Domains);
+  FollowFormatLocale();
   LoadQtTranslation(App);
 }
 
 void ApplyConfiguredStyle(QApplication& App) {
-  if (UseDarkStyle(DecideStyle(DarkSwitchGiven(), SharedConfigFile))) ApplyDarkPalette(App);
+  Q_UNUSED(App);
+  ApplyStyle(UseDarkStyle(DecideStyle(DarkSwitchGiven(), SharedConfigFile)));
 }
 
 std::unique_ptr<QMainWindow> CreateMainWindow(QApplication& App, const std::string& BuiltInName) {

@@ -6,9 +6,11 @@
 class QUrl;
 
 // Opens the page of Topic ("page.html#anchor"; the contents page when
-// empty); "Help is not available on this system!" when it cannot.
+// empty) with xdg-open; "Help is not available on this system!" when it
+// cannot, also when xdg-open finds no program for it (reported once it
+// has ended).
 void ShowHelp(const std::string& Topic);
 
-// Tests replace the opener (default: QDesktopServices::openUrl); an empty
+// Tests replace the opener (default: xdg-open, watched); an empty
 // function restores it.
 void SetHelpUrlOpener(std::function<bool(const QUrl&)> Opener);

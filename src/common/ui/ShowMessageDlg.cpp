@@ -124,7 +124,8 @@ TShowMsgDialog::TShowMsgDialog(QWidget* parent)
   stInfo->setTextFormat(Qt::PlainText);
   stInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   stInfo->setFocusPolicy(Qt::StrongFocus);
-  stInfo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Selectable with the mouse only: keyboard selection would show a blinking caret.
+  stInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
   btLeft = new QPushButton(this);
   btLeft->setObjectName("btLeft");
   btCenter = new QPushButton(this);

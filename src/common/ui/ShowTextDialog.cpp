@@ -185,9 +185,11 @@ void TShowTextDialog::BuildButtons() {
   NextSectBtn = AddButton("NextSectBtn", QString(), TrD(N_("Go to next section")));
   NextSectBtn->setIcon(TextIcon(QString::fromUtf8("§↓"), text));
   PrevErrBtn = AddButton("PrevErrBtn", QString(), TrD(N_("Go to previous error")));
-  PrevErrBtn->setIcon(TextIcon(QString::fromUtf8("!↑"), QColor(200, 0, 0)));
+  // The dark red of the light style is dim on a dark background.
+  const QColor errorRed = DarkStyleActive() ? QColor(255, 105, 97) : QColor(200, 0, 0);
+  PrevErrBtn->setIcon(TextIcon(QString::fromUtf8("!↑"), errorRed));
   NextErrBtn = AddButton("NextErrBtn", QString(), TrD(N_("Go to next error")));
-  NextErrBtn->setIcon(TextIcon(QString::fromUtf8("!↓"), QColor(200, 0, 0)));
+  NextErrBtn->setIcon(TextIcon(QString::fromUtf8("!↓"), errorRed));
   EndeBtn = AddButton("EndeBtn", TrD(N_("Close")), QString());
   EndeBtn->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
 

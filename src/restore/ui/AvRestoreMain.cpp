@@ -2,6 +2,7 @@
 #include "common/ui/NamedWidget.h"
 
 #include "common/TextFilter.h"
+#include "common/ProcessValues.h"
 #include "common/VersionInfo.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/HistoryCombo.h"
@@ -187,6 +188,13 @@ void TAvRestoreMain::BuildWindow() {
   connect(FQuery, &TGuiRestoreQuery::ProgressMovingChanged, this,
           [this](bool moving) { pbProgress->setRange(0, moving ? 0 : 100); });
   connect(FQuery, &TGuiRestoreQuery::CounterChanged, laCount, &QLabel::setText);
+  // The bar shows the current file only; a summary after the last file
+  // shows it complete rather than where that file's last report left it.
+  connect(FQuery, &TGuiRestoreQuery::SummaryShowing, this, [this] {
+    if (!FRunning || !FRunCompletes) return;
+    pbProgress->setRange(0, 100);
+    pbProgress->setValue(100);
+  });
   connect(FQuery, &TGuiRestoreQuery::RunningStateChanged, this, [this](bool running) {
     btPause->setEnabled(running);
     if (running) {
@@ -218,10 +226,8 @@ void TAvRestoreMain::BuildWindow() {
   connect(FDirPage, &TDirectoryPage::OpenFileRequested, this, &TAvRestoreMain::OpenFileClicked);
   connect(FDirPage->btFilter, &QPushButton::clicked, this, &TAvRestoreMain::FilterClicked);
   connect(FDirPage->btPreview, &QPushButton::clicked, this, &TAvRestoreMain::PreviewClicked);
-  // The counter line shows the zip page's selection while no run counts.
-  connect(FZipPage, &TZipPage::SelectionChanged, this, [this](const QString& line) {
-    if (!FRunning) laCount->setText(line);
-  });
+  // The zip page shows its selection in its own line; the counter line
+  // below stays for the runs' counts, so the selection is not shown twice.
   FZipPage->SetTargetProvider([this] { return cbTarget->currentText(); });
 
   FFilterDialog = new TFilterDialog(this);
@@ -277,6 +283,9 @@ void TAvRestoreMain::ShowPage(bool Zip) {
   gbUnpack->setVisible(!Zip && !FDirPage->ZipSource());
   laCount->clear();
   UpdateCaption();
+  // The mode button just hid itself; the focus would pass to the next
+  // button ("Associations"), where Space asks the association question.
+  FocusFirstControl(Zip ? static_cast<QWidget*>(FZipPage) : FDirPage);
   FZipPage->SetLastSourceDir(FDirPage->Source());
   if (Zip && FStarted && !FZipPage->Loaded() && !FZipPage->Loading()) {
     // A load that fails opens the archive dialog when it has ended.
@@ -288,6 +297,11 @@ void TAvRestoreMain::ShowPage(bool Zip) {
 void TAvRestoreMain::UpdateCaption() {
   const QString base = ZipPageShown() ? T("Restore files from zip archive") : T("Restore files from backup");
   setWindowTitle(base + QString::fromStdString(BitnessSuffix() + " (" + VersionText(3) + ")"));
+  // Dialogs name the program first and leave the version out: a title too
+  // long for its bar loses its end, not the words that tell what it is.
+  const std::string name =
+      ProgramVersionInfo.InternalName.empty() ? std::string(RestoreBuiltInName) : ProgramVersionInfo.InternalName;
+  setProperty(DialogCaptionProperty, QString::fromStdString(name) + " - " + base);
 }
 
 void TAvRestoreMain::UpdateFilterDisplay() {
@@ -321,6 +335,7 @@ void TAvRestoreMain::FinishStart() {
     FDirPage->Preselect(FPreselect);
     FDirPage->lvFiles->setFocus();
   }
+  FDirPage->RevealSource();
   raise();
   activateWindow();
 }

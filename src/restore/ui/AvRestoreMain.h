@@ -106,6 +106,9 @@ private:
   std::vector<std::string> FPreselect;
   bool FStarted = false;
   bool FRunning = false;
+  // The run restores (not "Open selected file") and was not stopped: its
+  // summary is the end of all its files.
+  bool FRunCompletes = false;
   bool FCloseRequested = false;
   bool FSettingsSaved = false;
 

@@ -16,6 +16,7 @@
 #include "restore/RestoreTranslate.h"
 #include "restore/ui/DirectoryPage.h"
 #include "restore/ui/FilterDialog.h"
+#include "restore/ui/GuiRestoreQuery.h"
 #include "restore/ui/TimeCompareDialog.h"
 
 #include <QComboBox>
@@ -50,10 +51,15 @@ void TAvRestoreMain::FilterClicked() {
 }
 
 void TAvRestoreMain::AssocClicked() {
+  // The associations are the session's desktop's, so the question names it.
+  std::string desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").section(':', 0, 0).trimmed().toStdString();
+  if (desktop.empty()) desktop = TrRestore("the desktop");
   const int answer = ConfirmCancelAt(
       BelowOf(btAssoc),
-      T("Associate this program in Windows with the gz, gze and enc file extensions\r\nto open packed and "
-        "encrypted files created by Arcavo by double-click?")
+      QString::fromStdString(
+          SafeFormat(TrRestore("Associate this program in %s with the gz, gze and enc file extensions\r\nto open "
+                               "packed and encrypted files created by Arcavo by double-click?"),
+                     {desktop}))
           .replace("\r\n", "\n"));
   if (answer == mrYes) {
     if (!RegisterFileAssociations(ExecutablePath()))
@@ -71,7 +77,7 @@ void TAvRestoreMain::ViewLogClicked() {
   // Sections start at the header line, which begins with the program name.
   const std::string name =
       ProgramVersionInfo.InternalName.empty() ? std::string(RestoreBuiltInName) : ProgramVersionInfo.InternalName;
-  ShowTextFile(windowTitle(), QString::fromStdString(FLogName), T("Previous section"), T("Next section"),
+  ShowTextFile(property(DialogCaptionProperty).toString(), QString::fromStdString(FLogName), T("Previous section"), T("Next section"),
                QString::fromStdString(name), T("Previous error"), T("Next error"), "  *** ",
                QString::fromStdString(SafeFormat(TrRestore("Log files|*.%s|all|*.*"), {std::string("log")})),
                QPoint(-1, -1), 0, stShow, LogViewerButtons, FMainSettings.Printer);

@@ -41,6 +41,7 @@ TRestoreOptions TAvRestoreMain::CurrentOptions() const {
 void TAvRestoreMain::RestoreClicked() {
   if (FRunning) {
     // Stop: the run notices it before the next file and ends by itself.
+    FRunCompletes = false;
     FEngine->Stop();
     return;
   }
@@ -67,6 +68,7 @@ void TAvRestoreMain::StartRun(const TRestoreOptions& Options, bool OpenFile, con
     return;
   }
   FRunning = true;
+  FRunCompletes = !OpenFile;
   btRestore->setText(T("Stop"));
   btRestore->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
   // A restore disables it when its run begins, after the questions.

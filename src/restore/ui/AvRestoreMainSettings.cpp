@@ -13,6 +13,7 @@
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/StatusWindow.h"
 #include "common/ui/WindowPlacement.h"
+#include "platform/SystemInfo.h"
 #include "restore/app/RestoreCommandLine.h"
 #include "restore/engine/RestoreEngine.h"
 #include "restore/ui/DirectoryPage.h"
@@ -24,6 +25,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,7 +105,9 @@ void TAvRestoreMain::LoadSettings(const std::vector<std::string>& Args) {
   if (!start.ZipArchive.empty()) FZipPage->ArchiveCombo()->setEditText(QString::fromStdString(start.ZipArchive));
   if (start.ZipSingle) FZipPage->SetZipDirMode(false);
   FPreselect = start.Preselect;
-  const std::string source = start.Source.empty() ? s.Source : start.Source;
+  std::string source = start.Source.empty() ? s.Source : start.Source;
+  if (source.empty())
+    source = FirstStartFolder(QDir::homePath(), QString::fromStdString(UserName())).toStdString();
   FDirPage->SetZipAsFolders(!unpack.UnpackZip);
   FDirPage->SetSource(QString::fromStdString(source));
   FDirPage->SetMode(ShownRestoreMode(start.Mode, source));

@@ -2,6 +2,7 @@
 #include "common/ui/NamedWidget.h"
 
 #include "common/ui/HistoryCombo.h"
+#include "common/ui/LocaleDisplay.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "restore/RestoreOptions.h"
 #include "restore/RestoreTranslate.h"
@@ -146,6 +147,7 @@ TDirectoryPage::TDirectoryPage(QWidget* Parent) : QWidget(Parent) {
   bakDateLabel->setWordWrap(true);
   dtpBakDate = Named(new QDateEdit(QDate::currentDate(), gbBakCopies), "dtpBakDate");
   dtpBakDate->setCalendarPopup(true);
+  ShowLocaleDate(dtpBakDate);
   bakDateLabel->setBuddy(dtpBakDate);
   btBakToday = Button(gbBakCopies, "btBakToday", T("Today"), T("Set to today"));
   bak->addWidget(bakDateLabel, 2, 0, 1, 3);
@@ -164,6 +166,7 @@ TDirectoryPage::TDirectoryPage(QWidget* Parent) : QWidget(Parent) {
   auto* dateLabel = new QLabel(T("Date:"), schedPage);
   dtpRest = Named(new QDateEdit(QDate::currentDate(), schedPage), "dtpRest");
   dtpRest->setCalendarPopup(true);
+  ShowLocaleDate(dtpRest);
   dateLabel->setBuddy(dtpRest);
   btRestToday = Button(schedPage, "btRestToday", T("Today"), T("Set to today"));
   sched->addWidget(dateLabel, 1, 0);
@@ -174,7 +177,11 @@ TDirectoryPage::TDirectoryPage(QWidget* Parent) : QWidget(Parent) {
   edDirFilter->setPlaceholderText(T("(e.g. BD* or ?\?)"));
   maskLabel->setBuddy(edDirFilter);
   sched->addWidget(maskLabel, 2, 0);
-  sched->addWidget(edDirFilter, 2, 1, 1, 2);
+  sched->addWidget(edDirFilter, 2, 1);
+  // The field holds a mask from the start, so its placeholder never shows.
+  auto* maskExample = new QLabel(T("(e.g. BD* or ?\?)"), schedPage);
+  maskExample->setObjectName("laDirFilterExample");
+  sched->addWidget(maskExample, 2, 2);
   auto* driveLabel = new QLabel(T("Only for this drive identifier:"), schedPage);
   edDriveId = Named(new QLineEdit(schedPage), "edDriveId", T("(e.g. DrvE)"));
   edDriveId->setPlaceholderText(T("(e.g. DrvE)"));
@@ -231,7 +238,26 @@ QString TDirectoryPage::Source() const { return edFolder->currentText().trimmed(
 
 bool TDirectoryPage::ZipSource() const { return IsZipSource(Source().toStdString()); }
 
-void TDirectoryPage::SetSource(const QString& Folder) { ShowFolder(Folder, true); }
+QString FirstStartFolder(const QString& Home, const QString& User, const QStringList& MediaRoots) {
+  if (!User.isEmpty())
+    for (const QString& root : MediaRoots)
+      if (QFileInfo(root + '/' + User).isDir()) return root + '/' + User;
+  return Home;
+}
+
+void TDirectoryPage::SetSource(const QString& Folder) {
+  ShowFolder(Folder, true);
+  RevealSource();
+}
+
+void TDirectoryPage::RevealSource() {
+  const QModelIndex index = tvFolders->currentIndex();
+  if (!index.isValid()) return;
+  tvFolders->expand(index);
+  // In the middle: the rows above it show its parents, the rows below
+  // what it holds.
+  tvFolders->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
 
 void TDirectoryPage::ShowFolder(const QString& Folder, bool SyncTree) {
   QString folder = Folder.trimmed();

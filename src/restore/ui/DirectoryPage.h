@@ -25,6 +25,12 @@ class QTreeView;
 class TFolderFilesModel;
 class TFolderTreeModel;
 
+// Where the source starts without a last one: the user's mounted media
+// (the first of MediaRoots + "/" + User that is a folder, by default
+// /media/USER and /run/media/USER), else Home.
+QString FirstStartFolder(const QString& Home, const QString& User,
+                         const QStringList& MediaRoots = {"/media", "/run/media"});
+
 class TDirectoryPage : public QWidget {
   Q_OBJECT
 public:
@@ -33,8 +39,12 @@ public:
   // The source folder: a folder, a zip archive or a folder inside one.
   QString Source() const;
   // Shows Folder in the combo, the tree and the file list (a folder that
-  // does not exist stays in the combo only).
+  // does not exist stays in the combo only); in the tree it is expanded
+  // (RevealSource).
   void SetSource(const QString& Folder);
+  // The tree's current folder expanded and scrolled to the middle, its
+  // parents above it; again once the window has its size.
+  void RevealSource();
   // 0 selected files, 1 whole directory, 2 files from schedule.
   int Mode() const;
   void SetMode(int Mode);

@@ -1,6 +1,6 @@
 #include "restore/ui/FolderModels.h"
 
-#include "common/Size.h"
+#include "common/LocaleFormats.h"
 #include "restore/RestoreTranslate.h"
 #include "restore/zip/ZipSource.h"
 
@@ -231,9 +231,9 @@ QVariant TFolderFilesModel::data(const QModelIndex& Index, int Role) const {
       case fcName:
         return row.Name;
       case fcModified:
-        return QLocale().toString(row.Modified, QLocale::ShortFormat);
+        return QString::fromStdString(UnixDateTimeText(static_cast<time_t>(row.Modified.toSecsSinceEpoch())));
       case fcSize:
-        return QString::fromStdString(SizeText(static_cast<uint64_t>(row.Size), QLocale().decimalPoint().at(0).toLatin1()));
+        return QString::fromStdString(LocaleSizeText(static_cast<uint64_t>(row.Size)));
     }
   } else if (Role == Qt::DecorationRole && Index.column() == fcName) {
     return FIcons.icon(QFileIconProvider::File);

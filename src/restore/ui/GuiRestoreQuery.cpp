@@ -140,7 +140,11 @@ void TGuiRestoreQuery::PollStatusWindow() {
   if (FStatus.Stopped()) FStatusStopped.store(true);
 }
 
-QString TGuiRestoreQuery::Caption() const { return FWindow ? FWindow->windowTitle() : QString(); }
+QString TGuiRestoreQuery::Caption() const {
+  if (!FWindow) return QString();
+  const QString caption = FWindow->property(DialogCaptionProperty).toString();
+  return caption.isEmpty() ? FWindow->windowTitle() : caption;
+}
 
 bool TGuiRestoreQuery::Confirm(const std::string& text, bool defaultYes) {
   bool answer = false;
@@ -178,13 +182,16 @@ void TGuiRestoreQuery::Error(const std::string& text) {
 
 void TGuiRestoreQuery::Information(const std::string& text) {
   RunBlocking([&] {
-    if (!Unattended()) ShowInfoText(DisplayText(text));
+    if (Unattended()) return;
+    emit SummaryShowing();
+    ShowInfoText(DisplayText(text));
   });
 }
 
 void TGuiRestoreQuery::ErrorListSummary(const std::string& summary, const std::vector<std::string>& lines) {
   RunBlocking([&] {
     if (Unattended()) return;
+    emit SummaryShowing();
     QStringList details;
     for (const std::string& line : lines) details << DisplayText(line);
     ShowDetailInfo(DefaultMsgPos, Caption(), DisplayText(summary), details, 1);

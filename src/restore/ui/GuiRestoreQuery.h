@@ -69,6 +69,9 @@ signals:
   void RunningStateChanged(bool Running);
   // The status window of a scan was shown or closed.
   void StatusWindowChanged(bool Shown);
+  // A message or the error list is about to be shown; at the end of a run
+  // that is its summary.
+  void SummaryShowing();
 
 private:
   // Status values set by the driver and not yet shown.
@@ -110,6 +113,10 @@ private:
   TStatusState FState;
   bool FUpdatePosted = false;
 };
+
+// The window property holding the title of its dialogs (its own title
+// when it has none).
+inline constexpr const char* DialogCaptionProperty = "dialogCaption";
 
 // Engine texts break lines with "\r\n"; the window's labels want "\n".
 QString DisplayText(const std::string& Text);

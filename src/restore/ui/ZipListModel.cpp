@@ -1,7 +1,7 @@
 #include "restore/ui/ZipListModel.h"
 
 #include "common/fs/PathUtils.h"
-#include "common/Size.h"
+#include "common/LocaleFormats.h"
 #include "common/base/StrUtils.h"
 #include "restore/RestoreTexts.h"
 #include "restore/RestoreTranslate.h"
@@ -13,7 +13,6 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 
 namespace {
@@ -64,13 +63,11 @@ TIconKind KindOf(const TFileTransferInfo& Info) {
 QString ZipDateText(TDateTime Time) {
   // Days 1 (year 1) to 9999-12-31.
   if (!std::isfinite(Time) || Time < -693593.0 || Time >= 2958466.0) return QStringLiteral("???");
-  return QString::fromStdString(LocalDateTimeText(Time));
+  return QString::fromStdString(DateTimeText(Time));
 }
 
 QString ZipSizeText(int64_t Size) {
-  const lconv* l = localeconv();
-  const char sep = l && l->decimal_point && l->decimal_point[0] ? l->decimal_point[0] : '.';
-  return QString::fromStdString(SizeText(static_cast<uint64_t>(std::max<int64_t>(Size, 0)), sep));
+  return QString::fromStdString(LocaleSizeText(static_cast<uint64_t>(std::max<int64_t>(Size, 0))));
 }
 
 TZipListModel::TZipListModel(TFileTransferList& List, QObject* Parent) : QAbstractTableModel(Parent), FList(List) {}

@@ -123,6 +123,7 @@ struct TZipPage::TPrivate {
   void ShowAll();
   void ShowRoots();
   void ApplyPendingSplit();
+  void FitTreeToItsNames();
 };
 
 QPushButton* TZipPage::TPrivate::Button(const char* Name, const QString& Text, const QString& Hint) {
@@ -307,6 +308,7 @@ void TZipPage::TPrivate::LoadEnded(const TZipLoadResult& r) {
     Tree->Build(ZipShowCounts(List), EmptyDirs);
     for (int i = 0; i < Tree->rowCount(); ++i) tvZipDirs->expand(Tree->index(i, 0));
     if (Tree->rowCount() > 0) tvZipDirs->setCurrentIndex(Tree->index(0, 0));
+    FitTreeToItsNames();
   }
   Loaded = ok;
   Loading = false;
@@ -433,6 +435,21 @@ void TZipPage::TPrivate::ShowAll() { tvZipDirs->expandAll(); }
 void TZipPage::TPrivate::ShowRoots() {
   tvZipDirs->collapseAll();
   if (Tree->rowCount() > 0) tvZipDirs->expand(Tree->index(Tree->rowCount() - 1, 0));
+}
+
+// The tree's names end in their counts; a pane too narrow for them would
+// hide the counts until the splitter is dragged. The list keeps at least
+// half of the panel.
+void TZipPage::TPrivate::FitTreeToItsNames() {
+  ApplyPendingSplit();
+  const int panel = Splitter->width();
+  if (!Splitter->isVisible() || panel <= 0) return;
+  // Public on the base class; the tree measures with its indentation.
+  const int wanted = static_cast<const QAbstractItemView*>(tvZipDirs)->sizeHintForColumn(0) + 2 * tvZipDirs->frameWidth() +
+                     tvZipDirs->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tvZipDirs);
+  const int tree = std::min(wanted, panel / 2);
+  if (Splitter->sizes().value(0) >= tree) return;
+  Splitter->setSizes({tree, std::max(0, panel - tree - Splitter->handleWidth())});
 }
 
 void TZipPage::TPrivate::ApplyPendingSplit() {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -167,7 +170,7 @@ TEST(FieldHelp, ScreenReaderMakesStaticTextsAndReadOnlyFieldsTabStops) {
 
 TEST(Style, DarkAndBackToTheLightStyleOfTheStart) {
   ApplyStyle(false);
-  const QString lightName = QApplication::style()->name();
+  const QString lightName = StyleName();
   const QPalette light = QApplication::palette();
   EXPECT_FALSE(DarkStyleActive());
   EXPECT_EQ(StyleColor(QPalette::Base, Qt::magenta), QColor(Qt::magenta));
@@ -175,7 +178,7 @@ TEST(Style, DarkAndBackToTheLightStyleOfTheStart) {
 
   ApplyStyle(true);
   EXPECT_TRUE(DarkStyleActive());
-  EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+  EXPECT_EQ(StyleName().toLower(), "fusion");
   const QPalette dark = QApplication::palette();
   EXPECT_LT(dark.color(QPalette::Window).lightness(), 100);
   EXPECT_GT(dark.color(QPalette::WindowText).lightness(), 150);
@@ -187,7 +190,51 @@ TEST(Style, DarkAndBackToTheLightStyleOfTheStart) {
 
   ApplyStyle(false);
   EXPECT_FALSE(DarkStyleActive());
-  EXPECT_EQ(QApplication::style()->name(), lightName);
+  EXPECT_EQ(StyleName(), lightName);
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), light.color(QPalette::Window));
   EXPECT_EQ(QApplication::palette().color(QPalette::Text), light.color(QPalette::Text));
+}
+
+namespace {
+// The lightest pixel of a widget drawn on its own in the active style.
+int LightestIn(QWidget& W, const QRect& Area) {
+  W.ensurePolished();
+  W.resize(W.sizeHint());
+  const QImage image = W.grab().toImage();
+  int lightest = 0;
+  for (int y = Area.top(); y <= Area.bottom() && y < image.height(); ++y)
+    for (int x = Area.left(); x <= Area.right() && x < image.width(); ++x)
+      lightest = std::max(lightest, QColor(image.pixel(x, y)).lightness());
+  return lightest;
+}
+}  // namespace
+
+// In the dark style every mark and glyph stands out from the background:
+// empty check boxes and radio buttons have a light outline, a chosen radio
+// button a dot of the highlight colour, the run glyphs the text colour.
+TEST(Style, DarkMarksAndGlyphsAreVisible) {
+  ApplyStyle(true);
+  const int window = QApplication::palette().color(QPalette::Window).lightness();
+  QCheckBox box;
+  QRadioButton radio;
+  const QRect mark(0, 0, 18, std::min(18, box.sizeHint().height()));
+  EXPECT_GT(LightestIn(box, mark), window + 80);
+  EXPECT_GT(LightestIn(radio, mark), window + 80);
+  radio.setChecked(true);
+  radio.resize(radio.sizeHint());
+  const QImage chosen = radio.grab().toImage();
+  const int indicator = radio.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &radio);
+  ASSERT_GT(indicator, 0);
+  const QPoint centre(indicator / 2, chosen.height() / 2);
+  EXPECT_EQ(QColor(chosen.pixel(centre)).name(), QApplication::palette().color(QPalette::Highlight).name());
+  for (const QStyle::StandardPixmap glyph : {QStyle::SP_MediaPlay, QStyle::SP_MediaStop, QStyle::SP_MediaPause}) {
+    const QImage image = QApplication::style()->standardIcon(glyph).pixmap(16, 16).toImage();
+    EXPECT_GT(QColor(image.pixel(5, 8)).lightness(), 150) << glyph;
+    EXPECT_GT(QColor::fromRgba(image.pixel(5, 8)).alpha(), 200) << glyph;
+  }
+  ApplyStyle(false);
+  // The light style draws the same glyphs in its own dark text colour.
+  const QImage play = QApplication::style()->standardIcon(QStyle::SP_MediaPlay).pixmap(16, 16).toImage();
+  EXPECT_LT(QColor(play.pixel(5, 8)).lightness(), 100);
+  EXPECT_GT(QColor::fromRgba(play.pixel(5, 8)).alpha(), 200);
 }

@@ -5,14 +5,20 @@
 #include "common/Language.h"
 #include "common/ProcessValues.h"
 #include "common/base/Translate.h"
+#include "common/ui/ProgramStart.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "support/Catalogue.h"
+#include "support/ScopedGettext.h"
 #include "support/ScopedValue.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLocale>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <libintl.h>
 
@@ -54,23 +60,9 @@ void ExpectTexts(TMsgDialogType Type, const DialogTexts& Expected) {
 class DialogLanguage : public ::testing::Test {
 protected:
   void SetUp() override {
-    SavedLocale = std::setlocale(LC_ALL, nullptr);
-    if (const char* v = std::getenv("LANGUAGE")) SavedLanguage = v;
-    SavedDomain = textdomain(nullptr);
-    for (const char* domain : Domains) SavedBindings.push_back(bindtextdomain(domain, nullptr));
     ASSERT_EQ(CompileGermanCatalogue(Tmp.Path(), "dialogs"), "");
     ProgramDir = Tmp.Path() + "/";
     ProgramName = "AvTest";
-  }
-
-  void TearDown() override {
-    SetProgramArguments({});
-    for (size_t i = 0; i < std::size(Domains); ++i) bindtextdomain(Domains[i], SavedBindings[i].c_str());
-    if (SavedLanguage) setenv("LANGUAGE", SavedLanguage->c_str(), 1);
-    else unsetenv("LANGUAGE");
-    std::setlocale(LC_ALL, SavedLocale.c_str());
-    // Setting the domain again also drops the translations gettext cached.
-    textdomain(SavedDomain.c_str());
   }
 
   void StartWith(const std::string& Language) {
@@ -79,13 +71,10 @@ protected:
     ASSERT_EQ(LanguageCode, Language);
   }
 
-  static constexpr const char* Domains[] = {"AvTest", UnitsDomain, DialogsDomain};
+  ScopedGettext KeepGettext{{"AvTest", UnitsDomain, DialogsDomain}};
   ScopedTempDir Tmp;
-  std::string SavedLocale, SavedDomain;
   ScopedValue<std::string> KeepDir{ProgramDir}, KeepName{ProgramName}, KeepConfig{SharedConfigFile},
       KeepCode{LanguageCode}, KeepApp{AppPath};
-  std::optional<std::string> SavedLanguage;
-  std::vector<std::string> SavedBindings;
 };
 
 }  // namespace
@@ -107,4 +96,29 @@ TEST_F(DialogLanguage, GermanMessageWindowsThenEnglishWithoutCatalogue) {
   // Back to German in the same process: nothing English stays cached.
   StartWith("de");
   ExpectTexts(mdtConfirmYesNo, {"Bestätigen", "&Ja", "&Nein", "Abbrechen"});
+}
+
+// Qt's own dialogs speak the chosen language too: a file dialog of a
+// program started with /lang:de has German buttons.
+TEST_F(DialogLanguage, QtDialogsFollowTheLanguageSwitch) {
+  auto buttons = [] {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList texts;
+    for (const QPushButton* b : dialog.findChildren<QPushButton*>()) texts << b->text();
+    return texts;
+  };
+  ASSERT_TRUE(buttons().contains("Cancel"));
+  const QLocale keepLocale;
+  std::string program = Tmp.Path() + "/AvTest", lang = "/lang:de";
+  char* argv[] = {program.data(), lang.data(), nullptr};
+  StartQtProgram(*qApp, 2, argv, {});
+  ASSERT_EQ(LanguageCode, "de");
+  const QStringList german = buttons();
+  // Only what this case installed goes again.
+  for (QTranslator* t : qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) delete t;
+  QLocale::setDefault(keepLocale);
+  EXPECT_TRUE(german.contains("Abbrechen")) << german.join("|").toStdString();
+  EXPECT_FALSE(german.contains("Cancel")) << german.join("|").toStdString();
+  EXPECT_TRUE(buttons().contains("Cancel"));
 }

@@ -58,13 +58,18 @@ TEST(HistoryCombo, ReadLoadsUpToTheCountAndSelectsTheFirst) {
   ReadHistory(ini.File, "Other", "History", false, 10, &combo);
   EXPECT_EQ(Items(combo), (QStringList{"say #hi#", "b", "c", "d"}));
 
-  // One entry: the plain editable style.
+  // One entry already offers the drop-down; none leaves a plain edit field.
   Ini one("[Dest]\nPath0=/tmp/x\n");
   ReadHistory(one.File, "Dest", "Path", false, -1, &combo);
   EXPECT_EQ(Items(combo), QStringList{"/tmp/x"});
-  EXPECT_FALSE(DropDown(combo));
+  EXPECT_TRUE(DropDown(combo));
   EXPECT_TRUE(combo.isEditable());
   EXPECT_EQ(combo.currentText(), "/tmp/x");
+  Ini none("[Dest]\nPath0=\n");
+  ReadHistory(none.File, "Dest", "Path", false, -1, &combo);
+  EXPECT_EQ(Items(combo), QStringList{});
+  EXPECT_FALSE(DropDown(combo));
+  EXPECT_TRUE(combo.isEditable());
 }
 
 TEST(HistoryCombo, AddMovesToTopAndDropsTheOldestAtTheDropDownCount) {
@@ -72,7 +77,7 @@ TEST(HistoryCombo, AddMovesToTopAndDropsTheOldestAtTheDropDownCount) {
   combo.setMaxVisibleItems(3);
   AddToHistory(&combo, "a");
   EXPECT_EQ(Items(combo), QStringList{"a"});
-  EXPECT_FALSE(DropDown(combo));
+  EXPECT_TRUE(DropDown(combo));
   AddToHistory(&combo, "b");
   AddToHistory(&combo, "c");
   EXPECT_EQ(Items(combo), (QStringList{"c", "b", "a"}));
@@ -132,4 +137,15 @@ TEST(HistoryCombo, TypedTextIsNeverCompletedFromTheHistory) {
     combo.completer()->popup()->hide();
   }
   EXPECT_EQ(Items(combo), (QStringList{"/home/u/backup/docs", "/home/u/restore-zip"}));
+}
+
+// A long entry does not widen the field, so the controls beside it keep
+// their place.
+TEST(HistoryCombo, WidthDoesNotFollowTheText) {
+  QComboBox combo;
+  AddToHistory(&combo, "/a");
+  const int shortWidth = combo.sizeHint().width();
+  AddToHistory(&combo, QString(200, QLatin1Char('x')).prepend(QLatin1Char('/')));
+  combo.setEditText(QString(300, 'y'));
+  EXPECT_EQ(combo.sizeHint().width(), shortWidth);
 }

@@ -2,6 +2,7 @@
 #include "common/DarkMode.h"
 #include "common/ProcessValues.h"
 #include "common/VersionInfo.h"
+#include "common/ui/FormHelpers.h"
 #include "common/ui/ProgramStart.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ TEST(ProgramStart, MainWindowShowsTheVersionLabel) {
 
   SetProgramArguments({"/dark"});
   const auto dark = CreateMainWindow(app, "AvTest");
-  EXPECT_EQ(app.style()->name().toLower(), "fusion");
+  EXPECT_EQ(StyleName().toLower(), "fusion");
   EXPECT_LT(app.palette().color(QPalette::Window).lightness(), 100);
   SetProgramArguments({});
 }

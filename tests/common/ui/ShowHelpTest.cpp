@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QUrl>
 
 #include <filesystem>
@@ -92,4 +94,38 @@ TEST(HelpPages, EveryTopicTheToolsOpenExists) {
     page << in.rdbuf();
     EXPECT_NE(page.str().find("id=\"" + t.substr(hash + 1) + "\""), std::string::npos);
   }
+}
+
+// Without a test opener the page goes to xdg-open; one that ends with an
+// error (no browser) is reported once it has ended, and a working one
+// shows nothing.
+TEST_F(ShowHelpTest, XdgOpenEndingWithAnErrorReportsNoHelp) {
+  SetHelpUrlOpener({});
+  ScopedTempDir bin;
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin.Path()));
+  for (const int code : {4, 0}) {
+    SCOPED_TRACE(code);
+    const std::string script = bin / "xdg-open";
+    std::ofstream(script) << "#!/bin/sh\nexit " << code << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    int shown = 0;
+    QString error;
+    TModalAnswers answer;
+    answer.Otherwise = [&](QWidget* d) {
+      ++shown;
+      error = d->findChild<QLabel*>("stInfo")->text();
+      CloseWindow(d);
+    };
+    ShowHelp("av-restore.html");
+    QProcess* process = qApp->findChild<QProcess*>();
+    ASSERT_NE(process, nullptr);
+    ASSERT_TRUE(process->waitForFinished(10000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown, code ? 1 : 0);
+    if (code) {
+      EXPECT_EQ(error.toStdString(), "Help is not available on this system!");
+    }
+  }
+  qputenv("PATH", path);
 }

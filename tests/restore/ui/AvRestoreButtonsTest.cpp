@@ -57,7 +57,9 @@ TEST_F(MainWindowFixture, ViewRestoreLogReportsAMissingLogThenShowsIt) {
   ASSERT_NE(TextViewer(), nullptr);
   auto* viewer = reinterpret_cast<QWidget*>(TextViewer());
   EXPECT_TRUE(viewer->isVisible());
-  EXPECT_TRUE(viewer->windowTitle().startsWith(w->windowTitle())) << viewer->windowTitle().toStdString();
+  // The program's name first, then what the window is about.
+  EXPECT_TRUE(viewer->windowTitle().startsWith("AvRestore - Restore files from backup ["))
+      << viewer->windowTitle().toStdString();
   viewer->close();
 }
 
@@ -65,11 +67,20 @@ TEST_F(MainWindowFixture, FileAssociationsYesWritesNoRemovesCancelKeeps) {
   Open();
   TModalAnswers answers;
   const auto before = FileAssociationsRegistered();
+  // The question names the session's desktop, or the desktop in general.
+  const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+  qputenv("XDG_CURRENT_DESKTOP", "XFCE:GNOME");
   answers.Expect([](QWidget* d) { ClickOrDone(d, {"Cancel"}, 2); });
   Click("btAssoc");
+  qunsetenv("XDG_CURRENT_DESKTOP");
+  answers.Expect([](QWidget* d) { ClickOrDone(d, {"Cancel"}, 2); });
+  Click("btAssoc");
+  if (!desktop.isNull()) qputenv("XDG_CURRENT_DESKTOP", desktop);
   EXPECT_EQ(FileAssociationsRegistered(), before);
-  ASSERT_EQ(answers.Seen.size(), 1);
-  EXPECT_TRUE(answers.Seen[0].contains("gz, gze and enc file extensions"));
+  ASSERT_EQ(answers.Seen.size(), 2);
+  EXPECT_TRUE(answers.Seen[0].contains("Associate this program in XFCE with the gz, gze and enc file extensions"))
+      << answers.Seen[0].toStdString();
+  EXPECT_TRUE(answers.Seen[1].contains("Associate this program in the desktop with")) << answers.Seen[1].toStdString();
   answers.Yes();
   Click("btAssoc");
   EXPECT_TRUE(FileAssociationsRegistered());

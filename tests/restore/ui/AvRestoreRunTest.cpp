@@ -236,6 +236,32 @@ TEST_F(MainWindowFixture, ZipLoadRunsOnTheEngineAndTheWindowStaysResponsive) {
   w.reset();
 }
 
+// An encrypted file reports its progress in plain bytes, which end below
+// its size on disk: the summary still shows the run complete.
+TEST_F(MainWindowFixture, SummaryShowsTheProgressComplete) {
+  WriteEncFile(src + "/small.txt.enc", "secret", "a small file");
+  Open();
+  ChooseSource(src);
+  ChooseTarget(dst);
+  Click("rbWholeDir");
+  TModalAnswers answers;
+  answers.Yes();  // create the destination
+  answers.Expect([](QWidget* d) {
+    d->findChild<QLineEdit*>("edPassword")->setText("secret");
+    d->findChild<QPushButton*>("btOK")->click();
+  });
+  int bar = -1;
+  answers.Expect([&](QWidget* d) {
+    bar = Find<QProgressBar>("pbProgress")->value();
+    ClickOrDone(d, {"OK"}, 1);
+  });
+  Click("btRestore");
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(answers.Pending(), 0u);
+  EXPECT_EQ(ReadFileBytes(dst + "/small.txt"), "a small file");
+  EXPECT_EQ(bar, 100);
+}
+
 // Stop ends the run before the next file: every file the log names before
 // the last one is restored, nothing the log does not name exists, and no
 // temporary file is left.
@@ -425,7 +451,7 @@ TEST_F(MainWindowFixture, FailuresEndInTheErrorListDialog) {
   ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(answers.Seen.size(), 2);
   EXPECT_EQ(answers.Classes[1], "TDetailInfoDialog");
-  EXPECT_EQ(title, w->windowTitle());
+  EXPECT_EQ(title, "AvRestore - Restore files from backup");
   EXPECT_TRUE(answers.Seen[1].contains("1 files copied - 1 errors")) << answers.Seen[1].toStdString();
   EXPECT_TRUE(answers.Seen[1].contains("Error restoring file: " + QString::fromStdString(src) + "/bad.txt.gz"))
       << answers.Seen[1].toStdString();

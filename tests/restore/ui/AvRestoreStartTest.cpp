@@ -5,6 +5,7 @@
 #include "restore/app/RestoreSettings.h"
 #include "restore/ui/ZipPage.h"
 #include "support/GzFixture.h"
+#include "support/ScopedEnv.h"
 #include "support/ZipFixture.h"
 
 #include <QDateEdit>
@@ -185,4 +186,45 @@ TEST_F(MainWindowFixture, ClosingDuringARestoreStopsItFirstAndStillSavesTheSetti
   EXPECT_EQ(r.Target, dst);
   EXPECT_EQ(r.Source, src);
   EXPECT_EQ(r.Mode, rmWholeDirectory);
+}
+
+// Without a last source the window starts at the user's mounted media,
+// else at home; the folder is shown expanded with its parents in view.
+TEST(FirstStart, MediaOfTheUserElseHome) {
+  ScopedTempDir dir;
+  const QString media = QString::fromStdString(dir / "media"), run = QString::fromStdString(dir / "run-media");
+  const QStringList roots{media, run};
+  EXPECT_EQ(FirstStartFolder("/home/u", "u", roots), "/home/u");
+  ::mkdir((dir / "run-media").c_str(), 0755);
+  ::mkdir((dir / "run-media/u").c_str(), 0755);
+  EXPECT_EQ(FirstStartFolder("/home/u", "u", roots), run + "/u");
+  ::mkdir((dir / "media").c_str(), 0755);
+  ::mkdir((dir / "media/u").c_str(), 0755);
+  EXPECT_EQ(FirstStartFolder("/home/u", "u", roots), media + "/u");
+  EXPECT_EQ(FirstStartFolder("/home/u", "", roots), "/home/u");
+}
+
+TEST_F(MainWindowFixture, FirstStartShowsAFolderExpandedWithItsParents) {
+  const std::string home = root / "home";
+  ::mkdir(home.c_str(), 0755);
+  ::mkdir((home + "/documents").c_str(), 0755);
+  ScopedEnv keepHome("HOME", home);
+  Open();
+  QComboBox* folder = Find<QComboBox>("edFolder");
+  const QString shown = folder->currentText();
+  EXPECT_FALSE(shown.isEmpty());
+  QTreeView* tree = Find<QTreeView>("tvFolders");
+  const QModelIndex current = tree->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_TRUE(tree->isExpanded(current));
+  // The folder is in view with its parent above it.
+  const QRect row = tree->visualRect(current), parent = tree->visualRect(current.parent());
+  EXPECT_TRUE(tree->viewport()->rect().contains(row));
+  EXPECT_TRUE(tree->viewport()->rect().contains(parent)) << current.parent().data().toString().toStdString();
+  EXPECT_LT(parent.top(), row.top());
+  if (shown == QString::fromStdString(home)) {
+    // No mounted media here: home, and its first folder listed below it.
+    const QModelIndex child = tree->model()->index(0, 0, current);
+    EXPECT_EQ(child.data().toString(), "documents");
+  }
 }

@@ -7,6 +7,9 @@
 #include "restore/ui/ZipPage.h"
 #include "support/ZipFixture.h"
 #include "support/ui/ScriptedFileChooser.h"
+#include "support/ui/ModalAnswers.h"
+
+#include <QApplication>
 
 
 namespace {
@@ -66,13 +69,16 @@ TEST_F(MainWindowFixture, ZipPagePerDirectoryBackupRestoresCheckedEntries) {
   const QModelIndex deeper = FindNode(m, "deeper (1+0)");
   ASSERT_TRUE(deeper.isValid());
   // The older x.txt is not checked.
-  EXPECT_EQ(Find<QLabel>("laCount")->text(), "4 files selected (13 B)");
+  // The selection shows once, on the page; the counter line is the runs'.
+  EXPECT_EQ(Find<QLabel>("laZipCount")->text(), "4 files selected (13 B)");
+  EXPECT_TRUE(Find<QLabel>("laCount")->text().isEmpty());
 
   tree->setCurrentIndex(deeper);
   QTest::keyClick(tree, Qt::Key_Space);
   EXPECT_EQ(deeper.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
   EXPECT_EQ(FindNode(m, "sub (1+1)").data(Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
-  EXPECT_EQ(Find<QLabel>("laCount")->text(), "3 files selected (12 B)");
+  EXPECT_EQ(Find<QLabel>("laZipCount")->text(), "3 files selected (12 B)");
+  EXPECT_TRUE(Find<QLabel>("laCount")->text().isEmpty());
 
   // F11, the window's field help, tells the node's state.
   tree->setFocus();
@@ -95,4 +101,47 @@ TEST_F(MainWindowFixture, ZipPagePerDirectoryBackupRestoresCheckedEntries) {
   EXPECT_TRUE(HasLine(log, "Restore files from zip archive: " + src + "/2.zip"));
   EXPECT_FALSE(HasLine(log, "w.txt"));
   EXPECT_EQ(Find<QComboBox>("cbArchive")->itemText(0).toStdString(), src + "/*.zip");
+}
+
+// Switching pages with the keyboard leaves the focus on the new page's
+// first control, not on the button after the one that hid itself.
+TEST_F(MainWindowFixture, SwitchingPagesFocusesThePagesFirstControl) {
+  WriteZipFixture(src + "/1.zip", {DatedEntry("x.txt", "x", 1)});
+  Open();
+  w->ZipPage().ArchiveCombo()->setEditText(QString::fromStdString(src + "/1.zip"));
+  TModalAnswers answers;  // any question that appears is unexpected
+  QPushButton* zipMode = Find<QPushButton>("btZipMode");
+  zipMode->setFocus();
+  QTest::keyClick(zipMode, Qt::Key_Space);
+  ASSERT_TRUE(w->ZipPageShown());
+  ASSERT_TRUE(WaitLoaded());
+  // The window's own focus: the load's status window may hold the
+  // application's for a moment.
+  QWidget* focus = w->focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(w->ZipPage().isAncestorOf(focus)) << focus->objectName().toStdString();
+  QPushButton* dirMode = Find<QPushButton>("btDirMode");
+  dirMode->setFocus();
+  QTest::keyClick(dirMode, Qt::Key_Space);
+  ASSERT_FALSE(w->ZipPageShown());
+  focus = w->focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(w->DirectoryPage().isAncestorOf(focus)) << focus->objectName().toStdString();
+  QTest::keyClick(focus, Qt::Key_Space);
+  EXPECT_EQ(answers.Answered(), 0) << answers.Seen.join("|").toStdString();
+}
+
+// The tree's pane is wide enough for its names with their counts.
+TEST_F(MainWindowFixture, ZipTreeShowsItsNamesWithTheirCounts) {
+  WriteZipFixture(src + "/backup-of-the-whole-household.zip",
+                  {DatedEntry("photographs-of-the-summer-holidays/beach.txt", "sand", 1)});
+  Open();
+  w->resize(1100, 720);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  w->ZipPage().ArchiveCombo()->setEditText(QString::fromStdString(src + "/backup-of-the-whole-household.zip"));
+  Click("btZipMode");
+  ASSERT_TRUE(WaitLoaded());
+  QTreeView* tree = Find<QTreeView>("tvZipDirs");
+  EXPECT_TRUE(FindNode(tree->model(), "photographs-of-the-summer-holidays (1+0)").isValid());
+  EXPECT_GE(tree->viewport()->width(), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0));
 }
