@@ -76,8 +76,8 @@ uint32_t WaitProcess(TProcessHandle& Handle, int Milliseconds);
 bool IsCurrentAccount(const std::string& User);
 
 // The Windows logon types the tools tell apart.
-enum TLogonType { ltInteractive = 2, ltBatch = 4 };
+enum TSessionLogonType { ltInteractive = 2, ltBatch = 4 };
 
 // Batch when there is no graphical session (DISPLAY and WAYLAND_DISPLAY
 // unset or empty) and no controlling terminal; interactive otherwise.
-TLogonType CurrentLogonType();
+TSessionLogonType CurrentLogonType();

@@ -313,7 +313,7 @@ uint32_t WaitProcess(TProcessHandle& Handle, int Milliseconds) {
   return ExitResult(status);
 }
 
-TLogonType CurrentLogonType() {
+TSessionLogonType CurrentLogonType() {
   if (HasGraphicalSession()) return ltInteractive;
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return ltBatch;
