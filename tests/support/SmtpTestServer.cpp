@@ -64,12 +64,13 @@ TTestCa::TTestCa(std::string Dir) : FDir(std::move(Dir)), FRoot(FDir + "/ca.pem"
            "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
 }
 
-std::string TTestCa::Issue(const std::string& Name, const std::string& AltNames) const {
+std::string TTestCa::Issue(const std::string& Name, const std::string& AltNames, bool Client) const {
   const std::string base = FDir + "/" + Name;
   RunTool({"/usr/bin/openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
            "-keyout", base + ".key", "-out", base + ".csr", "-subj", "/CN=" + Name});
   WriteFileBytes(base + ".ext", "subjectAltName=" + AltNames +
-                                    "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+                                    "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=" +
+                                    (Client ? "clientAuth" : "serverAuth") + "\n");
   RunTool({"/usr/bin/openssl", "x509", "-req", "-in", base + ".csr", "-CA", FRoot, "-CAkey", FDir + "/ca.key",
            "-CAcreateserial", "-out", base + ".pem", "-days", "2", "-extfile", base + ".ext"});
   return base;

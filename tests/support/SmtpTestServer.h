@@ -18,8 +18,9 @@ public:
   explicit TTestCa(std::string Dir);  // makes ca.pem in Dir; throws on failure
   const std::string& RootFile() const { return FRoot; }
   // Makes Name.pem / Name.key for the subject alternative names (e.g.
-  // "DNS:localhost,IP:127.0.0.1"); returns Dir/Name (without extension).
-  std::string Issue(const std::string& Name, const std::string& AltNames) const;
+  // "DNS:localhost,IP:127.0.0.1"), for a server or a client; returns
+  // Dir/Name (without extension).
+  std::string Issue(const std::string& Name, const std::string& AltNames, bool Client = false) const;
 
 private:
   std::string FDir, FRoot;

@@ -8,6 +8,8 @@ mail_from, rcpt, auth_mech, auth_login, tls). Ends on SIGTERM.
   --user U --password P    accept AUTH with these credentials (others refused)
   --mechs PLAIN,LOGIN      offer only these mechanisms
   --refuse TEXT            refuse recipients containing TEXT
+  --client-ca FILE         ask for a client certificate issued by FILE
+                           (its common name goes to client=)
 
 parse FILE: prints the message's fields parsed by Python's email package as
 key=value lines; every body line as "body=<line>".
@@ -46,6 +48,7 @@ def serve(args):
                 "auth_mech=" + getattr(session, "test_mech", ""),
                 "auth_login=" + getattr(session, "test_login", ""),
                 "tls=" + ("1" if server.transport.get_extra_info("ssl_object") else "0"),
+                "client=" + client_name(server.transport.get_extra_info("ssl_object")),
             ] + ["rcpt=" + r for r in envelope.rcpt_tos]
             with open(base + ".meta.tmp", "w") as f:
                 f.write("\n".join(meta) + "\n")
@@ -62,10 +65,21 @@ def serve(args):
             session.test_login = args.user
         return AuthResult(success=ok, handled=False)
 
+    def client_name(tls):
+        cert = tls.getpeercert() if tls else None
+        for rdn in (cert or {}).get("subject", ()):
+            for key, value in rdn:
+                if key == "commonName":
+                    return value
+        return ""
+
     ctx = None
     if args.tls:
         ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         ctx.load_cert_chain(args.cert, args.key)
+        if args.client_ca:
+            ctx.verify_mode = ssl.CERT_OPTIONAL
+            ctx.load_verify_locations(args.client_ca)
 
     all_mechs = {"PLAIN", "LOGIN"}
     exclude = all_mechs - set(args.mechs.split(",")) if args.mechs else set()
@@ -120,4 +134,5 @@ if __name__ == "__main__":
     p.add_argument("--password")
     p.add_argument("--mechs")
     p.add_argument("--refuse")
+    p.add_argument("--client-ca")
     serve(p.parse_args())

@@ -99,15 +99,6 @@ void InitCurl() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string Now() {
-  time_t t = time(nullptr);
-  struct tm tmv {};
-  localtime_r(&t, &tmv);
-  char buf[32];
-  strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tmv);
-  return buf;
-}
-
 struct TSlist {
   curl_slist* P = nullptr;
   ~TSlist() { curl_slist_free_all(P); }
@@ -152,7 +143,7 @@ void TmMailer::Transfer() {
   TSmtpDialogue dialogue(FWriteLog ? FLogName : "", FPassword);
   const bool tls = FSecure != TSecTransfer::stNone;
   if (tls && !TlsBuiltIn()) {
-    dialogue.Note("Error " + Now() + " " + NoSecureText());
+    dialogue.Note("Error " + LogTimestamp() + " " + NoSecureText());
     AddError(TSendErrorType::seNoSecure, NoSecureText());
     return;
   }
@@ -246,7 +237,7 @@ void TmMailer::Transfer() {
   if (res == CURLE_LOGIN_DENIED) {
     AddError(TSendErrorType::seSmtp, AuthFailedText());
   } else if (tls && IsTlsSetupError(res)) {
-    dialogue.Note("Error " + Now() + " " + NoSecureText() + " (" + detail + ")");
+    dialogue.Note("Error " + LogTimestamp() + " " + NoSecureText() + " (" + detail + ")");
     AddError(TSendErrorType::seNoSecure, NoSecureText());
   } else if (res == CURLE_OUT_OF_MEMORY || res == CURLE_FAILED_INIT) {
     AddError(TSendErrorType::seUnknown, UnknownErrorText());
@@ -254,7 +245,7 @@ void TmMailer::Transfer() {
     // The server's own words say more than the library's summary.
     if (dialogue.LastReplyCode() >= 400 && detail.find(dialogue.LastReply()) == std::string::npos)
       detail += " (" + dialogue.LastReply() + ")";
-    dialogue.Note("Error " + Now() + " " + detail);
+    dialogue.Note("Error " + LogTimestamp() + " " + detail);
     AddError(TSendErrorType::seSmtp, detail);
   }
 }

@@ -11,15 +11,6 @@ namespace {
 
 const char* const Mask = "****";
 
-std::string Timestamp() {
-  time_t now = time(nullptr);
-  struct tm tmv {};
-  localtime_r(&now, &tmv);
-  char buf[32];
-  strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tmv);
-  return buf;
-}
-
 // Splits complete lines off Buffer (CR LF or LF), leaving a partial rest.
 template <typename F> void TakeLines(std::string& Buffer, std::string_view Data, F&& Each) {
   Buffer.append(Data);
@@ -41,6 +32,15 @@ std::string AngleAddress(const std::string& Arg) {
 
 }  // namespace
 
+std::string LogTimestamp() {
+  time_t now = time(nullptr);
+  struct tm tmv {};
+  localtime_r(&now, &tmv);
+  char buf[32];
+  strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tmv);
+  return buf;
+}
+
 std::string PrintableText(std::string_view Text) {
   std::string out;
   for (char c : Text)
@@ -53,7 +53,7 @@ TSmtpDialogue::TSmtpDialogue(const std::string& LogName, std::string Password)
   if (!LogName.empty()) {
     // The log names the server and the addresses: readable by the user only.
     FFile = ::open(LogName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (FFile >= 0) Write("", "--- " + Timestamp());
+    if (FFile >= 0) Write("", "--- " + LogTimestamp());
   }
 }
 

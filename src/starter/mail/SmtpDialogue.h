@@ -43,5 +43,8 @@ private:
   void ReceivedLine(const std::string& Line);
 };
 
+// The local date and time as the log shows it ("2026-12-13 07:00:00").
+std::string LogTimestamp();
+
 // Control characters removed, ends trimmed.
 std::string PrintableText(std::string_view Text);

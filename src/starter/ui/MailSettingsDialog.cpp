@@ -3,13 +3,13 @@
 #include "common/base/IniFileUtils.h"
 #include "common/base/SafeFormat.h"
 #include "common/base/Translate.h"
+#include "common/ui/FormHelpers.h"
 #include "common/ui/HistoryCombo.h"
 #include "common/ui/RangeEdit.h"
 #include "common/ui/ShowMessageDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,15 +119,9 @@ TMailSettingsDialog::TMailSettingsDialog(QWidget* Parent) : QDialog(Parent) {
   cbEnabled = Named(new QCheckBox(Q(Tr("Send mail on errors")), this), "cbEnabled");
   form->addRow(cbEnabled);
 
-  auto* buttons = new QDialogButtonBox(this);
-  Named(buttons->addButton(QDialogButtonBox::Ok), "btOK");
-  Named(buttons->addButton(QDialogButtonBox::Cancel), "btCancel");
-  connect(buttons, &QDialogButtonBox::accepted, this, &TMailSettingsDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &TMailSettingsDialog::reject);
-
   auto* top = new QVBoxLayout(this);
   top->addLayout(form);
-  top->addWidget(buttons);
+  top->addLayout(NewOkCancelRow(this));
 
   connect(btPassword, &QPushButton::clicked, this, &TMailSettingsDialog::AskPassword);
   connect(cbShowPassword, &QCheckBox::toggled, this, &TMailSettingsDialog::ShowPassword);
@@ -136,6 +130,7 @@ TMailSettingsDialog::TMailSettingsDialog(QWidget* Parent) : QDialog(Parent) {
   connect(btEdit, &QPushButton::clicked, this, &TMailSettingsDialog::EditRecipient);
   connect(btRemove, &QPushButton::clicked, this, &TMailSettingsDialog::RemoveRecipient);
   connect(lbRecipients, &QListWidget::itemDoubleClicked, this, &TMailSettingsDialog::EditRecipient);
+  PrepareForm(this);
 }
 
 void TMailSettingsDialog::SetEnableCaption(const QString& Caption) { cbEnabled->setText(Caption); }
@@ -210,16 +205,14 @@ bool TMailSettingsDialog::AskAddress(const QString& Title, QString& Address) {
   dlg.setObjectName("AddressDialog");
   dlg.setWindowTitle(Title);
   auto* layout = new QVBoxLayout(&dlg);
-  layout->addWidget(Named(new QLabel(Q(Tr("Address:")), &dlg), "lbDescriptor"));
+  QLabel* desc = NewDescriptorLabel(&dlg);
+  desc->setText(Q(Tr("Address:")));
+  layout->addWidget(desc);
   auto* combo = HistoryField(&dlg, "cbText");
   FillCombo(combo, FAddresses, Address);
   layout->addWidget(combo);
-  auto* buttons = new QDialogButtonBox(&dlg);
-  Named(buttons->addButton(QDialogButtonBox::Ok), "btOK");
-  Named(buttons->addButton(QDialogButtonBox::Cancel), "btCancel");
-  connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addLayout(NewOkCancelRow(&dlg));
+  PrepareForm(&dlg);
   if (dlg.exec() != QDialog::Accepted) return false;
   Address = combo->currentText().trimmed();
   if (!Address.isEmpty()) AddToHistory(FAddresses, S(Address), DefaultHistoryLength);

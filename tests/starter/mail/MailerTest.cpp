@@ -199,6 +199,34 @@ TEST_F(MailerTest, AuthenticationAndItsProtocolLog) {
   }
 }
 
+TEST_F(MailerTest, ClientCertificateIsOfferedAndAnUnusableKeyIsNoSecureSession) {
+  const std::string client = Ca->Issue("arcavo-client", "DNS:arcavo-client", true);
+  fs::copy_file(client + ".pem", ProgramDir() + "/arcavo.crt");
+  // The key is kept encrypted with the mailer's key password.
+  RunTool({"/usr/bin/openssl", "pkey", "-in", client + ".key", "-out", ProgramDir() + "/arcavo.key", "-aes256",
+           "-passout", std::string("pass:") + MailKeyPassword});
+  std::vector<std::string> options = TlsOptions("implicit");
+  options.insert(options.end(), {"--client-ca", Ca->RootFile()});
+  TSmtpTestServer server(Script, MailDir(), options);
+  {
+    TmMailer m = Mailer(server.Port(), TSecTransfer::stImplicit);
+    EXPECT_TRUE(m.Send()) << ErrorSummary(m);
+    EXPECT_EQ(OneOf(Meta(), "client"), "arcavo-client");
+  }
+
+  WriteFileBytes(ProgramDir() + "/arcavo.key", "-----BEGIN ENCRYPTED PRIVATE KEY-----\ndamaged\n");
+  const std::string log = Work / "AvSmtp.log";
+  TmMailer m = Mailer(server.Port(), TSecTransfer::stImplicit);
+  m.SetLogname(log);
+  m.SetWriteLogFile(true);
+  EXPECT_FALSE(m.Send());
+  ASSERT_EQ(m.Errors().size(), 1u) << ErrorSummary(m);
+  EXPECT_EQ(m.Errors()[0].ErrType, TSendErrorType::seNoSecure);
+  EXPECT_EQ(m.Errors()[0].ErrMsg, "Error creating SSL session.");
+  EXPECT_EQ(StoredMessages(MailDir()).size(), 1u);
+  EXPECT_NE(ReadFileBytes(log).find(" Error creating SSL session."), std::string::npos);
+}
+
 TEST_F(MailerTest, RefusedRecipientIsReportedWhileTheOthersGetTheMail) {
   TSmtpTestServer server(Script, MailDir(), {"--refuse", "refuse"});
   TmMailer m = Mailer(server.Port(), TSecTransfer::stNone);
@@ -230,6 +258,33 @@ TEST_F(MailerTest, UnreachableServerIsAnErrorNotAnException) {
   ASSERT_EQ(m.Errors().size(), 1u);
   EXPECT_EQ(m.Errors()[0].ErrType, TSendErrorType::seSmtp);
   EXPECT_FALSE(m.Errors()[0].ErrMsg.empty());
+}
+
+TEST_F(MailerTest, ContentTypes) {
+  struct Case {
+    TContentType Type;
+    bool Html;
+    const char* ContentType;
+    const char* Charset;
+  } cases[] = {
+      {TContentType::ctUtf8, false, "text/plain", "utf-8"},
+      {TContentType::ctAscii, false, "text/plain", "iso-8859-1"},
+      {TContentType::ctHtml, true, "multipart/alternative", "None"},
+      {TContentType::ctHtml, false, "text/plain", "iso-8859-1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.Type)) + (c.Html ? " html" : ""));
+    TmMailer m = Mailer(25, TSecTransfer::stNone);
+    m.SetContentType(c.Type);
+    m.SetBody({"Grüße aus Köln"});
+    if (c.Html) m.SetHTMLBody({"<p>Grüße</p>"});
+    const std::string file = Work / "typed.eml";
+    ASSERT_TRUE(m.SaveToFile(file));
+    TFields f = Parsed(file);
+    EXPECT_EQ(OneOf(f, "content_type"), c.ContentType);
+    EXPECT_EQ(OneOf(f, "charset"), c.Charset);
+    EXPECT_EQ(AllOf(f, "body"), std::vector<std::string>{"Grüße aus Köln"});
+  }
 }
 
 TEST_F(MailerTest, SavedMessageHasAttachmentsAndReplacedHeaders) {

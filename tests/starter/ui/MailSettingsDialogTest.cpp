@@ -1,5 +1,6 @@
 #include "starter/ui/MailSettingsDialog.h"
 #include "support/ui/ModalAnswers.h"
+#include "support/ui/WidgetLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,6 @@
 #include <QTest>
 
 namespace {
-
-template <class T>
-T* Child(QWidget* Parent, const char* Name) {
-  T* w = Parent->findChild<T*>(Name);
-  EXPECT_NE(w, nullptr) << Name;
-  return w;
-}
-
-void Click(QWidget* Dialog, const char* Name) {
-  if (auto* b = Child<QPushButton>(Dialog, Name)) QTest::mouseClick(b, Qt::LeftButton);
-}
 
 QStringList Items(QListWidget* List) {
   QStringList out;
