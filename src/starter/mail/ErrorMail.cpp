@@ -1,5 +1,8 @@
 #include "starter/mail/ErrorMail.h"
 
+#include "common/ProcessValues.h"
+#include "common/ProductHelpers.h"
+#include "common/VersionInfo.h"
 #include "common/base/SafeFormat.h"
 #include "common/base/Translate.h"
 
@@ -80,4 +83,16 @@ bool SendErrorMail(TmMailer& Mailer, const TMailData& Data, const TErrorReport& 
   const bool sent = Mailer.Send();
   Mailer.SetWriteLogFile(false);
   return sent;
+}
+
+bool MailRunReport(const TMailData& Data, unsigned ErrorCount, const std::vector<std::string>& LogLines) {
+  if (!Data.Enabled || ErrorCount == 0) return false;
+  TErrorReport report;
+  report.ErrorCount = ErrorCount;
+  report.LogLines = LogLines;
+  const std::string name = ProgramVersionInfo.InternalName.empty() ? "AvStarter" : ProgramVersionInfo.InternalName;
+  report.UserAgent = name + " (" + VersionText(3) + ")";
+  report.LogFolder = GetLogFolder();
+  TmMailer mailer = MakeStarterMailer(ProgramDir);
+  return SendErrorMail(mailer, Data, report);
 }

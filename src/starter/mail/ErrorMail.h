@@ -33,3 +33,8 @@ void PrepareErrorMail(TmMailer& Mailer, const TMailData& Data, const TErrorRepor
 // Sends the report when mail is enabled and there were errors; the protocol
 // log is switched off afterwards. False when nothing was sent.
 bool SendErrorMail(TmMailer& Mailer, const TMailData& Data, const TErrorReport& Report);
+
+// The report of a finished unattended run: the starter's mailer on the
+// program folder, the program's name with version as user agent, the
+// protocol log in the log folder. False when nothing was sent.
+bool MailRunReport(const TMailData& Data, unsigned ErrorCount, const std::vector<std::string>& LogLines);
