@@ -5,6 +5,7 @@
 #include "common/base/Translate.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/HistoryCombo.h"
+#include "common/ui/NamedWidget.h"
 #include "common/ui/RangeEdit.h"
 #include "common/ui/ShowMessageDlg.h"
 
@@ -22,12 +23,6 @@ namespace {
 
 QString Q(const std::string& S) { return QString::fromStdString(S); }
 std::string S(const QString& Q) { return Q.toStdString(); }
-
-template <class W>
-W* Named(W* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 QComboBox* HistoryField(QWidget* Parent, const char* Name) {
   auto* c = Named(new QComboBox(Parent), Name);
