@@ -54,6 +54,6 @@ sources src/restore apps/AvRestore > "$tmp/AvRestore.list" || true
 extract AvRestore "TrRestore Tr TrQ T" "$tmp/AvRestore.list"
 # The task-scheduling units are shown by the starter and the planner.
 sources src/starter src/tasksched apps/AvStarter > "$tmp/AvStarter.list" || true
-extract AvStarter Tr "$tmp/AvStarter.list"
+extract AvStarter "Tr TrS TrQ" "$tmp/AvStarter.list"
 sources src/planer src/tasksched apps/AvPlaner > "$tmp/AvPlaner.list" || true
 extract AvPlaner Tr "$tmp/AvPlaner.list"
