@@ -28,7 +28,8 @@ TMailData DefaultMailData();
 std::string DefaultMailSubject();
 
 inline constexpr int MinSmtpPort = 1;
-inline constexpr int MaxSmtpPort = 32767;
+// Every TCP port: servers on ports above 32767 exist too.
+inline constexpr int MaxSmtpPort = 65535;
 inline constexpr const char* MailSection = "Mail";
 
 // How passwords are kept in the file: the starter's password functions.
