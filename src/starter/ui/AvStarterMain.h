@@ -24,6 +24,7 @@ class QRadioButton;
 class QWidget;
 class TApplicationsDialog;
 class TGuiStarterQuery;
+class TMailControls;
 class TRangeEdit;
 struct TStarterStart;
 
@@ -104,6 +105,7 @@ private:
 
   TGuiStarterQuery* FQuery = nullptr;
   TApplicationsDialog* FApplications = nullptr;
+  TMailControls* FMail = nullptr;
 
   QComboBox* cbTasks = nullptr;
   QPushButton *btAddGroup = nullptr, *btEditGroups = nullptr;
@@ -121,6 +123,8 @@ private:
   QLineEdit* edUser = nullptr;
   QRadioButton *rbPrompt = nullptr, *rbFixed = nullptr;
   QPushButton* btPassword = nullptr;
+  QCheckBox* cbSendMail = nullptr;
+  QPushButton* btMailSettings = nullptr;
   QPushButton *btStart = nullptr, *btStarterLog = nullptr, *btApplications = nullptr;
   QPushButton *btHelp = nullptr, *btQuit = nullptr;
 };

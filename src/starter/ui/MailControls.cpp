@@ -2,6 +2,7 @@
 
 #include "common/base/Translate.h"
 #include "starter/ui/MailSettingsDialog.h"
+#include "starter/ui/PasswordDialogs.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -10,6 +11,13 @@
 TMailControls::TMailControls(QWidget* Window, QCheckBox* SendMail, QPushButton* Settings, TMailData& Data,
                              std::string HistoryIni)
     : QObject(Window), FWindow(Window), FSendMail(SendMail), FData(Data), FHistoryIni(std::move(HistoryIni)) {
+  EnterPassword = [](QWidget*, QString& Password) {
+    TSecretBytes entered;
+    if (!EnterNewPassword(QString::fromStdString(Tr("Password")), MailPasswordMinLength, false, false, entered))
+      return false;
+    Password = QString::fromStdString(entered.Bytes());
+    return true;
+  };
   connect(SendMail, &QCheckBox::toggled, this, &TMailControls::SendMailToggled);
   connect(Settings, &QPushButton::clicked, this, [this] { EditSettings(); });
   ShowData();

@@ -19,6 +19,8 @@ class QPushButton;
 class QWidget;
 class TMailSettingsDialog;
 
+inline constexpr int MailPasswordMinLength = 8;
+
 class TMailControls : public QObject {
 public:
   // Data lives in the window; HistoryIni is the main program's INI file.
@@ -32,7 +34,8 @@ public:
   void WindowShown();
   // Writes the histories back when they were read. Throws EIniWriteError.
   void SaveHistories();
-  // The new-password dialog for the settings' password button.
+  // The new-password dialog for the settings' password button (by default
+  // the starter's, at least MailPasswordMinLength characters, no repeat).
   std::function<bool(QWidget*, QString&)> EnterPassword;
 
   // The settings dialog, made on first use.

@@ -4,7 +4,7 @@
 #include "support/TestEnv.h"
 #include "support/ui/ModalAnswers.h"
 #include "support/ui/ScriptedFileChooser.h"
-#include "support/ui/WidgetLookup.h"
+#include "support/ui/WidgetDriving.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "starter/ui/MailControls.h"
 #include "support/TestEnv.h"
 #include "support/ui/ModalAnswers.h"
-#include "support/ui/WidgetLookup.h"
+#include "support/ui/WidgetDriving.h"
 
 #include <gtest/gtest.h>
 

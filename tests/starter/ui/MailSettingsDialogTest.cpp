@@ -1,6 +1,6 @@
 #include "starter/ui/MailSettingsDialog.h"
 #include "support/ui/ModalAnswers.h"
-#include "support/ui/WidgetLookup.h"
+#include "support/ui/WidgetDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,7 @@ TMailData Filled() {
 TEST(MailSettingsDialog, FieldsRoundTripAndThePasswordStaysHidden) {
   TMailSettingsDialog dlg;
   dlg.SetData(Filled());
+  dlg.show();
   EXPECT_EQ(Child<QLineEdit>(&dlg, "edPassword")->text(), QString(3, QChar(0x25CF)));
   EXPECT_FALSE(Child<QCheckBox>(&dlg, "cbShowPassword")->isVisibleTo(&dlg));
   EXPECT_EQ(Items(Child<QListWidget>(&dlg, "lbRecipients")), (QStringList{"a@example.org", "Chef <c@example.org>"}));
@@ -93,6 +94,7 @@ TEST(MailSettingsDialog, RecipientListEditing) {
   TModalAnswers Modal;
   TMailSettingsDialog dlg;
   dlg.SetData(Filled());
+  dlg.show();
   auto* list = Child<QListWidget>(&dlg, "lbRecipients");
 
   AnswerAddress(Modal, "New mail recipient", "new@example.org");
