@@ -143,6 +143,12 @@ void TAvStarterMain::BuildWindow() {
   auto* taskLayout = new QHBoxLayout(tasks);
   lvTasks = Named(new QListWidget(tasks), "lvTasks", TrQ("Backup tasks of the group (checked: will be run)"));
   lvTasks->setMinimumWidth(300);
+  // The selected task on light blue with navy text, as the users know it;
+  // the dark style keeps its own colours.
+  QPalette taskColours = lvTasks->palette();
+  taskColours.setColor(QPalette::Highlight, StyleColor(QPalette::Highlight, QColor(166, 202, 240)));
+  taskColours.setColor(QPalette::HighlightedText, StyleFontColor(QPalette::Highlight, QColor(0, 0, 128)));
+  lvTasks->setPalette(taskColours);
   auto* taskButtons = new QVBoxLayout;
   btAddTask = IconButton(tasks, "btAddTask", QStyle::SP_FileDialogStart, TrQ("Add backup task to list"));
   btRemoveTask = IconButton(tasks, "btRemoveTask", QStyle::SP_TrashIcon, TrQ("Remove backup task from list"));

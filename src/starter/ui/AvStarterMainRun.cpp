@@ -119,8 +119,13 @@ void TAvStarterMain::ShowStarterLogClicked() {
 void TAvStarterMain::ApplicationsClicked() {
   if (FTaskIndex < 0) return;
   StoreGroup();
-  const TTaskProperties& g = S->Group(FTaskIndex);
-  FApplications->Execute(QString::fromStdString(g.User), g.PromptsForPassword() ? TSecretBytes() : g.Pwd);
+  FApplications->Execute(S->Group(FTaskIndex));
 }
 
-void TAvStarterMain::HelpClicked() { ShowHelp(FTaskIndex >= 0 && lvTasks->hasFocus() ? "av-starter.html#run" : "av-starter.html#groups"); }
+// Starting and the account belong to "Starting a group", the rest of the
+// window to "Groups".
+void TAvStarterMain::HelpClicked() {
+  const QWidget* focus = focusWidget();
+  const bool run = focus == btStart || focus == btApplications;
+  ShowHelp(run ? "av-starter.html#run" : "av-starter.html#groups");
+}
