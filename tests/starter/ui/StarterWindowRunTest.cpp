@@ -100,6 +100,8 @@ TEST_F(StarterWindowRun, QuestionsAndMessagesOfTheJob) {
 
 // F1 opens the help page of the window at the part it is about.
 TEST_F(StarterWindowRun, F1OpensTheHelpPageAtItsAnchor) {
+  // The help pages lie beside the programs, whatever the current folder.
+  ScopedValue<std::string> programDir(ProgramDir, std::string(AV_TEST_BIN_DIR) + "/");
   Open();
   std::vector<QString> opened;
   SetHelpUrlOpener([&](const QUrl& Url) {
