@@ -98,7 +98,6 @@ private:
   int FTaskIndex = -1;
   TSecretBytes FUserPwd;
   bool FStarted = false;
-  bool FShowing = false;  // ShowGroup fills the controls: no reactions
   bool FCloseRequested = false;
   bool FRunActive = false;
   bool FSettingsSaved = false;
