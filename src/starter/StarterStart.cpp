@@ -6,6 +6,7 @@
 #include "common/VersionInfo.h"
 #include "platform/Session.h"
 #include "starter/BatchQuery.h"
+#include "starter/StarterMail.h"
 
 TStarterStart LoadStarterStart() {
   TStarterStart s;
@@ -13,6 +14,7 @@ TStarterStart LoadStarterStart() {
   s.CommandLine = ParseStarterCommandLine(ProgramArguments());
   s.Location = LocateStarterIni(s.CommandLine.IniSwitch);
   s.Settings = LoadStarterSettings(s.Location.IniName, s.CommandLine.LastTask);
+  s.Mail = LoadStarterMailData(TMemIniFile(s.Location.IniName));
   GetProductFolders();
   s.Env.MainProgramPath = FindMainProgram();
   s.Env.AIniPath = s.Location.AIniPath;
@@ -33,5 +35,7 @@ int RunStarterWithoutDisplay(int argc, char** argv, const TUnattendedHooks& Hook
   StartProgram(argc, argv, StarterDomains());
   TStarterStart s = LoadStarterStart();
   TBatchQuery query;
-  return UnattendedExitStatus(RunUnattended(s.CommandLine, s.Settings, s.Location, s.Env, query, Hooks));
+  TUnattendedHooks hooks = Hooks;
+  if (!hooks.SendErrorMail) hooks.SendErrorMail = ErrorMailHook(s.Mail);
+  return UnattendedExitStatus(RunUnattended(s.CommandLine, s.Settings, s.Location, s.Env, query, hooks));
 }

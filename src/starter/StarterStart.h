@@ -6,6 +6,7 @@
 #include "starter/StarterCommandLine.h"
 #include "starter/StarterQuery.h"
 #include "starter/StarterSettings.h"
+#include "starter/mail/MailData.h"
 #include "starter/UnattendedRun.h"
 
 // Name of the program when its version note says nothing else.
@@ -21,6 +22,7 @@ struct TStarterStart {
   TStarterIniLocation Location;
   TStarterSettings Settings;
   TRunEnvironment Env;
+  TMailData Mail;  // [Mail] of the settings file
 };
 
 // After the start-up sequence (program paths, settings folder, language):
@@ -33,7 +35,8 @@ TStarterStart LoadStarterStart();
 bool RunsWithoutDisplay(const std::vector<std::string>& Params);
 
 // The whole program without a display: start-up sequence, unattended run
-// with TBatchQuery. Exit status as UnattendedExitStatus.
+// with TBatchQuery. Exit status as UnattendedExitStatus. Without a mail
+// hook in Hooks, the error mail of the settings is sent.
 int RunStarterWithoutDisplay(int argc, char** argv, const TUnattendedHooks& Hooks = {});
 
 // The exit status of an unattended run: 0 without errors, 1 with errors or

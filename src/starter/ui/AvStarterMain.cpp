@@ -1,14 +1,18 @@
 #include "starter/ui/AvStarterMain.h"
 
+#include "common/MainProgram.h"
+#include "common/ProcessValues.h"
 #include "common/VersionInfo.h"
 #include "common/base/Exceptions.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/NamedWidget.h"
 #include "common/ui/RangeEdit.h"
+#include "starter/StarterMail.h"
 #include "starter/ui/ApplicationsDialog.h"
 #include "starter/ui/AvStarterState.h"
 #include "starter/ui/GuiStarterQuery.h"
+#include "starter/ui/MailControls.h"
 #include "starter/ui/StarterText.h"
 #include "tasksched/WinTaskScheduler.h"
 
@@ -50,6 +54,9 @@ TAvStarterMain::TAvStarterMain(TStarterStart Start, QWidget* Parent)
 
   FApplications = new TApplicationsDialog(this);
   FApplications->LoadSettings(TMemIniFile(S->Location.IniName));
+  // The address histories are shared with the main program.
+  FMail = new TMailControls(this, cbSendMail, btMailSettings, S->Mail,
+                            SettingsDir + MainProgramFileName + std::string(".ini"));
   if (S->Settings.Top >= 0 && S->Settings.Left >= 0) move(S->Settings.Left, S->Settings.Top);
 
   if (S->Groups().empty()) S->Groups().emplace_back(TrS("New group"));
@@ -76,7 +83,10 @@ bool TAvStarterMain::SaveSettings() {
   S->Settings.TaskIndex = FTaskIndex;
   try {
     SaveStarterSettings(S->Location.IniName, S->Settings,
-                        [this](TMemIniFile& Ini) { FApplications->SaveSettings(Ini); });
+                        [this](TMemIniFile& Ini) {
+                          FApplications->SaveSettings(Ini);
+                          SaveStarterMailData(Ini, S->Mail);
+                        });
   } catch (const Exception& e) {
     ShowErrorText(QString::fromStdString(e.what()));
     return false;
@@ -93,6 +103,11 @@ void TAvStarterMain::closeEvent(QCloseEvent* Event) {
   }
   if (!FSettingsSaved) {
     SaveSettings();
+    try {
+      FMail->SaveHistories();
+    } catch (const EIniWriteError& e) {
+      ShowErrorText(QString::fromStdString(e.what()));
+    }
     FSettingsSaved = true;
   }
   Event->accept();
@@ -102,6 +117,7 @@ void TAvStarterMain::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
   if (FStarted) return;
   FStarted = true;
+  FMail->WindowShown();
   cbTasks->setFocus();
 }
 
@@ -220,6 +236,17 @@ void TAvStarterMain::BuildWindow() {
   accountLayout->addWidget(rbFixed, 2, 0, 1, 2);
   accountLayout->addWidget(btPassword, 2, 2);
   options->addWidget(account);
+
+  // Mail on errors.
+  auto* mailRow = new QHBoxLayout;
+  cbSendMail = Named(new QCheckBox(TrQ("Send mail on errors"), central), "cbSendMail",
+                     TrQ("Mail a report when an unattended run ends with errors"));
+  btMailSettings = IconButton(central, "btMailSettings", QStyle::SP_FileDialogDetailedView,
+                              TrQ("Settings for automatic E-Mail delivery after backup"));
+  mailRow->addWidget(cbSendMail);
+  mailRow->addWidget(btMailSettings);
+  mailRow->addStretch();
+  options->addLayout(mailRow);
   options->addStretch();
   middle->addLayout(options);
   layout->addLayout(middle, 1);

@@ -26,6 +26,7 @@ class QRadioButton;
 class QWidget;
 class TApplicationsDialog;
 class TGuiStarterQuery;
+class TMailControls;
 class TRangeEdit;
 class ITaskBackend;
 class TWinTaskScheduler;
@@ -120,6 +121,7 @@ private:
   TApplicationsDialog* FApplications = nullptr;
   std::unique_ptr<TWinTaskScheduler> FScheduler;
   uint32_t FSchedulerStatus = 0;
+  TMailControls* FMail = nullptr;
 
   QComboBox* cbTasks = nullptr;
   QPushButton *btAddGroup = nullptr, *btEditGroups = nullptr;
@@ -137,6 +139,8 @@ private:
   QLineEdit* edUser = nullptr;
   QRadioButton *rbPrompt = nullptr, *rbFixed = nullptr;
   QPushButton* btPassword = nullptr;
+  QCheckBox* cbSendMail = nullptr;
+  QPushButton* btMailSettings = nullptr;
   QPushButton *btStart = nullptr, *btStarterLog = nullptr, *btApplications = nullptr;
   QPushButton *btHelp = nullptr, *btQuit = nullptr, *btShortcuts = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "common/CommandLine.h"
 #include "common/ui/ProgramStart.h"
+#include "starter/StarterMail.h"
 #include "starter/StarterStart.h"
 #include "starter/ui/AvStarterMain.h"
 #include "starter/ui/GuiStarterQuery.h"
@@ -19,7 +20,7 @@ int RunStarterWindow(int argc, char** argv) {
     // main window.
     TGuiStarterQuery query(nullptr, &app);
     const TUnattendedResult result =
-        RunUnattended(start.CommandLine, start.Settings, start.Location, start.Env, query);
+        RunUnattended(start.CommandLine, start.Settings, start.Location, start.Env, query, {ErrorMailHook(start.Mail)});
     if (result.Outcome == uoEnded) return UnattendedExitStatus(result);
   }
   TAvStarterMain window(std::move(start));

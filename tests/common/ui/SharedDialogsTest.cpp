@@ -4,6 +4,7 @@
 #include "support/TestEnv.h"
 #include "support/ui/ModalAnswers.h"
 #include "support/ui/ScriptedFileChooser.h"
+#include "support/ui/WidgetDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,6 @@
 
 namespace {
 const QPoint Pos(20, 20);
-
-template <class T>
-T* Child(QWidget* Parent, const char* Name) {
-  T* w = Parent->findChild<T*>(Name);
-  EXPECT_NE(w, nullptr) << Name;
-  return w;
-}
-
-void Click(QWidget* Dialog, const char* Name) {
-  if (auto* b = Child<QPushButton>(Dialog, Name)) QTest::mouseClick(b, Qt::LeftButton);
-}
 
 // Answers the "Edit text" dialog opened next: checks its caption
 // and text, types NewText and presses Enter.

@@ -1,10 +1,13 @@
 #pragma once
 // A TAvStarterMain on a private settings file in a temporary folder, with
 // task files there and the stand-in main program recording its calls.
+#include "common/ProcessValues.h"
+#include "starter/StarterMail.h"
 #include "starter/StarterStart.h"
 #include "starter/ui/AvStarterMain.h"
 #include "support/FixtureFiles.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedValue.h"
 #include "support/StandIn.h"
 #include "support/TestEnv.h"
 #include "support/ui/WidgetDriving.h"
@@ -24,6 +27,8 @@ struct StarterWindowFixture : ::testing::Test {
   std::string ini = root / "AvStarter.ini";
   std::string record = root / "calls";
   ScopedEnv recordEnv{"ARCAVO_STANDIN_RECORD", record};
+  // The main program's INI file (mail address histories) goes here too.
+  ScopedValue<std::string> settingsDir{SettingsDir, root.Path() + "/"};
   std::unique_ptr<TAvStarterMain> w;
 
   ~StarterWindowFixture() override { w.reset(); }
@@ -52,6 +57,7 @@ struct StarterWindowFixture : ::testing::Test {
     start.Location.IniName = ini;
     start.Location.LogName = root / "AvStarter.log";
     start.Settings = LoadStarterSettings(ini, start.CommandLine.LastTask);
+    start.Mail = LoadStarterMailData(TMemIniFile(ini));
     start.Env.MainProgramPath = PlaceStandIn(root.Path());
     w = std::make_unique<TAvStarterMain>(std::move(start));
     w->show();
