@@ -8,7 +8,7 @@
 #include "tasksched/TaskStore.h"
 
 namespace {
-std::string TimeText(TDateTime dt) {
+std::string RunTimeText(TDateTime dt) {
   return dt < EncodeDateTime(2000, 1, 1) ? std::string() : DateTimeText(dt);
 }
 }  // namespace
@@ -29,8 +29,8 @@ std::string TWinRegisteredTask::StatusAsString() const { return StatusText(Statu
 int32_t TWinRegisteredTask::LastResult() const { return FBackend->RunState(FPath).LastTaskResult; }
 TDateTime TWinRegisteredTask::LastRunTime() const { return FBackend->RunState(FPath).LastRunTime; }
 TDateTime TWinRegisteredTask::NextRunTime() const { return FBackend->RunState(FPath).NextRunTime; }
-std::string TWinRegisteredTask::LastRunTimeAsString() const { return TimeText(LastRunTime()); }
-std::string TWinRegisteredTask::NextRunTimeAsString() const { return TimeText(NextRunTime()); }
+std::string TWinRegisteredTask::LastRunTimeAsString() const { return RunTimeText(LastRunTime()); }
+std::string TWinRegisteredTask::NextRunTimeAsString() const { return RunTimeText(NextRunTime()); }
 int TWinRegisteredTask::NumberOfMissedRuns() const { return FBackend->RunState(FPath).NumberOfMissedRuns; }
 void TWinRegisteredTask::Run() { FBackend->Run(FPath); }
 void TWinRegisteredTask::Stop() { FBackend->Stop(FPath); }
