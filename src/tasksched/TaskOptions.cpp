@@ -28,6 +28,14 @@ int ToInt(const std::string& s, int Default) {
   }
 }
 
+// On Linux an absolute path starts with the switch character: a word whose
+// part before the first ':' holds a further '/' is a path, not a switch.
+bool IsSwitchWord(const std::string& Word) {
+  if (!IsSwitch(Word)) return false;
+  const std::string key = Word.substr(1, Word.find(':') == std::string::npos ? std::string::npos : Word.find(':') - 1);
+  return key.find('/') == std::string::npos;
+}
+
 // Index of the first value Word is a prefix of, -1 for none (an empty word matches none).
 template <size_t N>
 int ValueIndex(const std::string& Word, const char* const (&Values)[N]) {
@@ -53,8 +61,8 @@ std::string BuildOptions(TAvAction Action, const TTaskOptionFields& f, bool With
     s += OptionValueText("prompt", PromptValues[f.StatusWindow]);
   if (f.StatusWindow == swCloseAuto || f.StatusWindow == swWaitOnErrors) s += OptionValueText("wait", f.CloseAfter);
   if (f.ErrActions > 0) s += OptionValueText("erractions", f.ErrActions);
-  if (f.Priority == tpLow) s += OptionValueText("speed", "slow");
-  if (f.Priority == tpHigh) s += OptionValueText("speed", "fast");
+  if (f.Priority == prLow) s += OptionValueText("speed", "slow");
+  if (f.Priority == prHigh) s += OptionValueText("speed", "fast");
   if (WithIni && !f.IniFile.empty()) s += OptionValueText("ini", f.IniFile);
   if (f.LogMode > 0) s += OptionValueText("logmode", f.LogMode);
   switch (f.SubsequentAction) {
@@ -99,7 +107,7 @@ std::string QuoteTaskItem(const std::string& Item) { return QuoteIfContains(Item
 void ParseOptions(const std::string& Arguments, const std::string& BasePath, TAvAction& Action,
                   TTaskOptionFields& f) {
   for (const std::string& arg : SplitCommandLine(Arguments)) {
-    if (!IsSwitch(arg)) {
+    if (!IsSwitchWord(arg)) {
       const std::string item = QuoteTaskItem(TaskRelativePath(BasePath, arg));
       f.Tasks = f.Tasks.empty() ? item : f.Tasks + "," + item;
       continue;
@@ -117,7 +125,7 @@ void ParseOptions(const std::string& Arguments, const std::string& BasePath, TAv
       f.ErrActions = std::clamp(ToInt(v, 0), 0, 31);
     } else if (v = word; ReadOptionValue(v, "speed")) {
       static constexpr const char* speeds[] = {"fast", "slow"};
-      if (const int i = ValueIndex(v, speeds); i >= 0) f.Priority = i == 0 ? tpHigh : tpLow;
+      if (const int i = ValueIndex(v, speeds); i >= 0) f.Priority = i == 0 ? prHigh : prLow;
     } else if (v = word; ReadOptionValue(v, "ini")) {
       f.IniFile = v;
     } else if (v = word; ReadOptionValue(v, "wait")) {

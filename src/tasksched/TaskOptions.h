@@ -13,7 +13,7 @@ enum TStatusWindow { swWaitPrompt, swCloseAuto, swNotVisible, swWaitOnErrors, sw
 // Items of "Subsequent action".
 enum TSubsequentAction { saNone, saStandby, saHibernate, saLogoff, saShutdown, saRestart };
 // Items of "Process priority".
-enum TTaskPriority { tpNormal, tpLow, tpHigh };
+enum TTaskPriority { prNormal, prLow, prHigh };
 
 // Bits of the error-action mask (/erractions:n): no subsequent action after
 // these errors.
@@ -32,7 +32,7 @@ struct TTaskOptionFields {
   int SubsequentAction = saNone;
   int ErrActions = 0;
   int LogMode = 0;         // 0 as in task, 1 short, 2 long, 3 verbose
-  int Priority = tpNormal;
+  int Priority = prNormal;
 };
 
 // The option text of the fields, in the fixed switch order; WithIni adds
