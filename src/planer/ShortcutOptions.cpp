@@ -70,3 +70,16 @@ std::string ShortcutArguments(const std::string& ScheduleName, const std::string
   for (char c : ScheduleName) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"" + Options + " /interactive";
 }
+
+TDesktopLauncher PlanerLauncher(const std::string& ShortcutName, const std::string& Program,
+                                const std::string& ScheduleName, const std::string& Options,
+                                const std::string& Description, const std::string& WorkDir) {
+  TDesktopLauncher l;
+  l.Name = ShortcutName;
+  l.Program = Program;
+  l.Arguments = SplitCommandLine(ShortcutArguments(ScheduleName, Options));
+  l.Icon = "arcavo-avplaner";
+  l.WorkDir = WorkDir;
+  l.Comment = Description;
+  return l;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The options a planner shortcut hands to the main program, as the
 // shortcut dialog shows them, and the switch text they stand for.
+#include "platform/DesktopLauncher.h"
 #include <cstdint>
 #include <string>
 
@@ -34,3 +35,9 @@ std::string ShortcutBaseName(const std::string& ScheduleName);
 // The launcher's arguments: the schedule name in double quotes (inner
 // quotes doubled), the options, " /interactive".
 std::string ShortcutArguments(const std::string& ScheduleName, const std::string& Options);
+
+// The launcher that starts Program for a schedule with these arguments, in
+// WorkDir, with the planner's icon.
+TDesktopLauncher PlanerLauncher(const std::string& ShortcutName, const std::string& Program,
+                                const std::string& ScheduleName, const std::string& Options,
+                                const std::string& Description, const std::string& WorkDir);
