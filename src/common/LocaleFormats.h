@@ -21,3 +21,8 @@ struct TLocaleFormats {
 TLocaleFormats LocaleFormatsOf(const std::string& TimeFormat, const std::string& DateFormat);
 // The same for the current LC_TIME locale.
 TLocaleFormats LocaleFormats();
+
+// A local TDateTime in the locale's short date form, and with the time
+// ("hh:nn:ss", with am/pm on a 12-hour clock) after a blank.
+std::string LocaleDateText(double dt);
+std::string LocaleDateTimeText(double dt);

@@ -1,7 +1,6 @@
 #include "restore/RestoreTranslate.h"
 #include "restore/RestoreTexts.h"
 
-#include "restore/DayNumbers.h"
 #include "common/LocaleFormats.h"
 #include "common/base/SafeFormat.h"
 #include "common/Size.h"
@@ -41,12 +40,6 @@ std::string GroupedFormat(const std::string& fmt) {
     i = j;
   }
   return f;
-}
-
-std::string TwoDigits(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
 }
 
 char DecimalSeparator() {
@@ -125,49 +118,7 @@ std::string GroupedNumber(uint64_t value) {
   return out;
 }
 
-std::string LocalDateTimeText(TDateTime dt) {
-  const TLocaleFormats f = LocaleFormats();
-  int64_t ms = std::llround(dt * 86400000.0);
-  int64_t day = ms / 86400000;
-  int64_t msOfDay = ms % 86400000;
-  if (msOfDay < 0) {
-    msOfDay += 86400000;
-    --day;
-  }
-  int y, m, d;
-  DateFromDayNumber(static_cast<int>(day), y, m, d);
-  std::string date;
-  const std::string& pattern = f.DateFormat.empty() ? std::string("yyyy-MM-dd") : f.DateFormat;
-  for (size_t i = 0; i < pattern.size();) {
-    if (pattern.compare(i, 4, "yyyy") == 0) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%04d", y);
-      date += buf;
-      i += 4;
-    } else if (pattern.compare(i, 2, "MM") == 0) {
-      date += TwoDigits(m);
-      i += 2;
-    } else if (pattern.compare(i, 2, "dd") == 0) {
-      date += TwoDigits(d);
-      i += 2;
-    } else {
-      date.push_back(pattern[i++]);
-    }
-  }
-  const int secs = static_cast<int>(msOfDay / 1000);
-  int hour = secs / 3600;
-  const int minute = secs / 60 % 60, second = secs % 60;
-  std::string time;
-  if (f.Clock24) {
-    time = TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
-  } else {
-    const bool pm = hour >= 12;
-    hour %= 12;
-    if (hour == 0) hour = 12;
-    time = TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second) + (pm ? " pm" : " am");
-  }
-  return date + " " + time;
-}
+std::string LocalDateTimeText(TDateTime dt) { return LocaleDateTimeText(dt); }
 
 namespace {
 // Length of the control character at text[i] (0: none).

@@ -12,7 +12,8 @@
 struct TSystemdSetup {
   std::string StoreRoot;  // task store
   std::string UnitDir;    // $XDG_CONFIG_HOME/systemd/user
-  std::string Systemctl;  // binary
+  std::string Systemctl;  // binary, ARCAVO_SYSTEMCTL
+  std::string Loginctl;   // binary, ARCAVO_LOGINCTL
   std::string Runner;     // the runner executable
   std::string UserName;   // the user tasks run as
   // The runner beside the running executable, the current user's folders.
@@ -47,8 +48,16 @@ public:
   const std::vector<std::string>& ManagerErrors() const { return FManagerErrors; }
 
 private:
+  bool Systemctl(const std::vector<std::string>& args);
+  void CheckAccount(const std::string& user);
+  void InstallUnits(const std::string& path, const TTaskDefinition& def);
+  void RemoveUnits(const std::string& path);
+  void EnsureLinger();
+  TTaskDefinition ReadDefinition(const std::string& folder, const std::string& name);
+
   TSystemdSetup FSetup;
   TTaskStore FStore;
   std::vector<std::string> FManagerErrors;
+  std::vector<std::string> FWarnings;
   int FReachable = -1;  // unknown until asked
 };

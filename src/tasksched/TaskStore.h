@@ -41,11 +41,26 @@ public:
   // A missing state file reads as the default state.
   TStoredRunState ReadState(const std::string& folder, const std::string& name) const;
   int WriteState(const std::string& folder, const std::string& name, const TStoredRunState& state) const;
-  // Removes XML and state; 0 also when they were gone.
+  // Removes XML, state and lock file; 0 also when they were gone.
   int Remove(const std::string& folder, const std::string& name) const;
+  std::string LockPath(const std::string& folder, const std::string& name) const;
 
 private:
   std::string FRoot;
+};
+
+// Holds the lock of a task's run state ("<name>.lock" beside it) while it
+// lives, so the runner and the programs never overwrite each other's
+// changes. Without a lock file (store not writable) it holds nothing.
+class TStateLock {
+public:
+  TStateLock(const TTaskStore& store, const std::string& folder, const std::string& name);
+  ~TStateLock();
+  TStateLock(const TStateLock&) = delete;
+  TStateLock& operator=(const TStateLock&) = delete;
+
+private:
+  int FFd = -1;
 };
 
 // "\Sub\Name" -> folder "\Sub", name "Name".

@@ -23,6 +23,10 @@ std::string MakeSandbox() {
   setenv("ARCAVO_SYSCONFDIR", (tmpl + "/etc").c_str(), 1);
   setenv("ARCAVO_SESSION_ACTIONS_FILE", (tmpl + "/session-actions.txt").c_str(), 1);
   setenv("ARCAVO_EVENTLOG_FILE", (tmpl + "/eventlog.txt").c_str(), 1);
+  // No test reaches the real user manager or logind; tests that look at
+  // the calls install a recording fake.
+  setenv("ARCAVO_SYSTEMCTL", "false", 1);
+  setenv("ARCAVO_LOGINCTL", "false", 1);
   return tmpl;
 }
 
