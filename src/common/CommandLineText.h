@@ -4,6 +4,8 @@
 // separate arguments, double quotes group, backslashes escape quotes), so a
 // string built here reads back into the same arguments when a process is
 // started with posix_spawn.
+#include "common/base/CommandLineSplit.h"
+
 #include <string>
 #include <vector>
 
@@ -25,11 +27,3 @@ std::string QuoteIfContains(const std::string& S, const std::string& Chars);
 // Quotes S when it contains a blank, a tab or a double quote: anything the
 // splitter would otherwise take apart or drop.
 std::string QuoteIfBlank(const std::string& S);
-
-// Splits a command string into its arguments by the rules of the Microsoft
-// C runtime: blanks and tabs separate arguments outside quotes; '"' toggles
-// quoting; "" inside quotes is one literal quote; 2n backslashes before a
-// quote give n backslashes and the quote acts as above, 2n+1 backslashes
-// give n backslashes and a literal quote; other backslashes are literal.
-// The first argument follows the same rules as the others.
-std::vector<std::string> SplitCommandLine(const std::string& CommandLine);
