@@ -56,7 +56,7 @@ std::string BuildShortcutOptions(const TShortcutOptions& f) {
   if (f.Parallel) s += " /parallel";
   if (f.NoSplash) s += " /hide";
   if (!f.ActionChangeable && !f.Parallel) s += " /noaction";
-  if (f.Action > saNone) s += std::string(" /") + ActionSwitches[f.Action];
+  if (f.Action > scNone) s += std::string(" /") + ActionSwitches[f.Action];
   if (f.ErrActions != 0) s += " /erractions:" + std::to_string(f.ErrActions);
   return s + f.Other;
 }

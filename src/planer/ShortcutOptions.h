@@ -9,11 +9,11 @@
 // wait, error, silent).
 enum TShortcutStatus { ssNotVisible, ssCloseAuto, ssWaitPrompt, ssWaitOnErrors, ssShowOnErrors };
 // Items of "Action after backup", in list order.
-enum TShortcutAction { saNone, saSleep, saHibernate, saLogoff, saRestart, saShutdown, saLockdown, saHybrid };
+enum TShortcutAction { scNone, scSleep, scHibernate, scLogoff, scRestart, scShutdown, scLockdown, scHybrid };
 
 struct TShortcutOptions {
   int Status = ssCloseAuto;
-  int Action = saNone;
+  int Action = scNone;
   bool ActionChangeable = true;
   bool NoSplash = true;
   bool Parallel = false;

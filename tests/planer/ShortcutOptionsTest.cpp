@@ -18,7 +18,7 @@ TEST(ShortcutOptions, ReadAndRebuilt) {
 
 TEST(ShortcutOptions, FieldsBecomeSwitchesInOrder) {
   TShortcutOptions f = ParseShortcutOptions(" /logmode:1");
-  f.Action = saRestart;
+  f.Action = scRestart;
   f.ActionChangeable = false;
   f.NoSplash = false;
   f.ErrActions = 5;
