@@ -1,4 +1,7 @@
 #include "PlanerWindowFixture.h"
+#include "platform/SpecialFolders.h"
+#include "tasksched/MemoryTaskBackend.h"
+#include "tasksched/ui/TaskScheduleDialog.h"
 
 using AvPlanerMain = PlanerWindowFixture;
 
@@ -141,4 +144,29 @@ TEST_F(AvPlanerMain, ClosingWritesTheWholeFile) {
   EXPECT_EQ(saved.Schedules[0].SName, "Daily");
   EXPECT_EQ(saved.Schedules[0].NextCyc, 4);
   EXPECT_EQ(saved.JobDir, Session.Settings.JobDir);
+}
+
+TEST_F(AvPlanerMain, ScheduledTasksMarkTheirSchedulesAndNeedValidNames) {
+  auto backend = std::make_shared<TMemoryTaskBackend>();
+  std::unique_ptr<TWinTaskScheduler> scheduler;
+  ASSERT_EQ(InitTaskScheduler(scheduler, backend), 0u);
+  auto task = scheduler->NewTask();
+  task->NewAction(taExec).SetExecPath(ExecutablePath());  // this program stands for the planner
+  ASSERT_GE(scheduler->TaskFolder()->RegisterTask("Schedule-weekly", *task, "", ""), 0);
+  Open({Schedule("Daily"), Schedule("Weekly")}, std::move(scheduler));
+  EXPECT_TRUE(W->btCreateSchedTask->isEnabled());
+  EXPECT_EQ(W->lvSchedules->topLevelItem(0)->text(2), " ");
+  EXPECT_EQ(W->lvSchedules->topLevelItem(1)->text(2), "A");
+
+  TModalAnswers answers;
+  QStringList texts;
+  answers.Ok(&texts);
+  W->edName->setText("Mon|Fri");
+  Click(W->btCreateSchedTask);
+  EXPECT_EQ(texts.join("|"), "\"Mon|Fri\" contains invalid characters (* ? < > : \" / \\ |)!");
+  // An empty name passes: the wizard opens.
+  answers.ExpectOf<TTaskScheduleDialog>([](TTaskScheduleDialog* d) { d->reject(); });
+  W->edName->clear();
+  Click(W->btCreateSchedTask);
+  EXPECT_EQ(answers.Answered(), 2);
 }

@@ -30,9 +30,9 @@ protected:
     Session.Settings.JobDir = Dir.Path() + "/";
   }
 
-  void Open(const TSchedules& Schedules) {
+  void Open(const TSchedules& Schedules, std::unique_ptr<TWinTaskScheduler> Scheduler = nullptr) {
     Session.Settings.Schedules = Schedules;
-    W = std::make_unique<THauptForm>(Session, nullptr);
+    W = std::make_unique<THauptForm>(Session, std::move(Scheduler));
   }
 
   TSchedTask Schedule(const std::string& Name, int NextCyc = 0) const {
