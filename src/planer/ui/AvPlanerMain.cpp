@@ -12,6 +12,7 @@
 #include "common/ui/RangeEdit.h"
 #include "common/ui/ShowHelp.h"
 #include "common/ui/ShowMessageDlg.h"
+#include "common/ui/WindowPlacement.h"
 #include "planer/PlanerProcess.h"
 #include "planer/PlanerTasks.h"
 #include "planer/ShortcutOptions.h"
@@ -73,7 +74,11 @@ THauptForm::THauptForm(TPlanerSession& Session, std::unique_ptr<TWinTaskSchedule
   TaskDialog = new TTaskScheduleDialog(this);
   TaskDialog->InitTaskScheduler(TaskScheduler.get());
   PrepareForm(this);
-  if (FSession.Settings.Top || FSession.Settings.Left) move(FSession.Settings.Left, FSession.Settings.Top);
+  resize(760, 560);
+  if (FSession.Settings.Top || FSession.Settings.Left) {
+    move(FSession.Settings.Left, FSession.Settings.Top);
+    KeepOnScreen(this);  // a stored place on a monitor that is gone
+  }
   btCreateSchedTask->setEnabled(TaskDialog->GetIsAvailable());
   btEditSchedTask->setEnabled(TaskDialog->GetIsAvailable());
   ReadActiveTasks();
