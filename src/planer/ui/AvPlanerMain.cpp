@@ -9,6 +9,7 @@
 #include "common/fs/PathUtils.h"
 #include "common/ui/FileChooser.h"
 #include "common/ui/FormHelpers.h"
+#include "common/ui/NamedWidget.h"
 #include "common/ui/RangeEdit.h"
 #include "common/ui/ShowHelp.h"
 #include "common/ui/ShowMessageDlg.h"
@@ -44,12 +45,6 @@
 namespace {
 QString T(const char* Text) { return QString::fromStdString(TrPlaner(Text)); }
 QString Q(const std::string& S) { return QString::fromStdString(S); }
-
-template <class W>
-W* Named(W* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 enum TColumn { coName, coTask, coActive, coCycles, coSteps, coStart, coType };
 

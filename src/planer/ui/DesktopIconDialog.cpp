@@ -1,6 +1,7 @@
 #include "planer/ui/DesktopIconDialog.h"
 #include "common/base/SafeFormat.h"
 #include "common/ui/FormHelpers.h"
+#include "common/ui/NamedWidget.h"
 #include "common/ui/ShowHelp.h"
 #include "planer/PlanerTranslate.h"
 #include "planer/ShortcutOptions.h"
@@ -17,12 +18,6 @@
 
 namespace {
 QString T(const char* Text) { return QString::fromStdString(TrPlaner(Text)); }
-
-template <class W>
-W* Named(W* Widget, const char* Name) {
-  Widget->setObjectName(Name);
-  return Widget;
-}
 
 const char* const StatusItems[] = {N_("Not visible"), N_("Close automatically"), N_("Always wait for prompt"),
                                    N_("Wait for prompt only on errors"), N_("Show only on errors")};

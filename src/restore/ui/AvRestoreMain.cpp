@@ -1,5 +1,5 @@
 #include "restore/ui/AvRestoreMain.h"
-#include "restore/ui/NamedWidget.h"
+#include "common/ui/NamedWidget.h"
 
 #include "common/TextFilter.h"
 #include "common/VersionInfo.h"

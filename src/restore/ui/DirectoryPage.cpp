@@ -1,5 +1,5 @@
 #include "restore/ui/DirectoryPage.h"
-#include "restore/ui/NamedWidget.h"
+#include "common/ui/NamedWidget.h"
 
 #include "common/ui/HistoryCombo.h"
 #include "common/ui/ShowMessageDlg.h"
