@@ -1,3 +1,3 @@
-#include "common/ui/ProgramStart.h"
+#include "starter/ui/StarterWindowMain.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, "AvStarter"); }
+int main(int argc, char** argv) { return RunStarterWindow(argc, argv); }

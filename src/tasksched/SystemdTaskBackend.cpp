@@ -9,6 +9,7 @@
 #include "platform/SpecialFolders.h"
 #include "platform/SystemInfo.h"
 #include "tasksched/SystemdUnits.h"
+#include "tasksched/TaskAction.h"
 #include "tasksched/TaskErrors.h"
 #include "tasksched/TaskRunner.h"
 #include "tasksched/TaskSchedule.h"
@@ -39,9 +40,9 @@ void FailErrno(int err, const std::string& path) {
 void CheckName(const std::string& name) {
   if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
       name.size() > 200)
-    Fail(TaskErrInvalidArg, SafeFormat(TrUnits("Invalid task name \"%s\""), {name}));
+    Fail(TaskErrInvalidArg, SafeFormat(Tr("Invalid task name \"%s\""), {name}));
   for (unsigned char c : name)
-    if (c < 0x20) Fail(TaskErrInvalidArg, SafeFormat(TrUnits("Invalid task name \"%s\""), {name}));
+    if (c < 0x20) Fail(TaskErrInvalidArg, SafeFormat(Tr("Invalid task name \"%s\""), {name}));
 }
 
 // "HOST\user" or "user" -> "user".
@@ -100,7 +101,7 @@ bool TSystemdTaskBackend::IsRunning() {
 std::string TSystemdTaskBackend::StatusText() {
   std::string text;
   if (!IsRunning())
-    text = TrUnits("No user service manager is reachable: tasks are stored and can be run on demand, "
+    text = Tr("No user service manager is reachable: tasks are stored and can be run on demand, "
                    "but they do not start by themselves.");
   for (const std::string& w : FWarnings) text += (text.empty() ? "" : "\n") + w;
   return text;
@@ -147,9 +148,9 @@ void TSystemdTaskBackend::CheckAccount(const std::string& user) {
   const std::string account = AccountName(user);
   if (account.empty() || account == FSetup.UserName) return;
   if (!getpwnam(account.c_str()))
-    Fail(TaskErrAccountUnknown, SafeFormat(TrUnits("The account \"%s\" is not known on this computer"), {user}));
+    Fail(TaskErrAccountUnknown, SafeFormat(Tr("The account \"%s\" is not known on this computer"), {user}));
   Fail(TaskErrAccessDenied,
-       SafeFormat(TrUnits("Tasks can only run as the user who registers them; a task for \"%s\" would need "
+       SafeFormat(Tr("Tasks can only run as the user who registers them; a task for \"%s\" would need "
                           "administrator rights"),
                   {user}));
 }
@@ -193,7 +194,7 @@ void TSystemdTaskBackend::EnsureLinger() {
     return;
   if (RunCommand({FSetup.Loginctl, "enable-linger", FSetup.UserName}, out, ManagerTimeoutMs)) return;
   FWarnings.push_back(
-      TrUnits("Running tasks while you are logged off was refused (loginctl enable-linger): they run only while "
+      Tr("Running tasks while you are logged off was refused (loginctl enable-linger): they run only while "
               "you are logged on."));
 }
 
@@ -206,6 +207,8 @@ void TSystemdTaskBackend::RegisterTask(const std::string& folder, const std::str
   const std::string existing = FStore.FindName(folder, name);
   const std::string stored = existing.empty() ? name : existing;
   const std::string path = JoinTaskPath(folder, stored);
+  std::string oldXml;
+  const bool replacing = !existing.empty() && FStore.ReadXml(folder, stored, oldXml) == 0;
   {
     TStateLock lock(FStore, folder, stored);
     FailErrno(FStore.WriteXml(folder, stored, TaskToXml(def)), FStore.XmlPath(folder, stored));
@@ -214,7 +217,14 @@ void TSystemdTaskBackend::RegisterTask(const std::string& folder, const std::str
     state.LastCheck = NowDateTime();
     FailErrno(FStore.WriteState(folder, stored, state), FStore.StatePath(folder, stored));
   }
-  InstallUnits(path, def);
+  try {
+    InstallUnits(path, def);
+  } catch (const ETaskSchedulerError&) {
+    // A registration that failed leaves the task as it was.
+    if (replacing) FStore.WriteXml(folder, stored, oldXml);
+    else FStore.Remove(folder, stored);
+    throw;
+  }
   const int logon = def.Principal.LogonType;
   if (def.Settings.Enabled && (logon == ltPassword || logon == ltS4U || logon == ltTokenPassword)) EnsureLinger();
 }
@@ -268,7 +278,7 @@ void TSystemdTaskBackend::Run(const std::string& path) {
   std::string folder, name;
   SplitTaskPath(path, folder, name);
   const TTaskDefinition def = ReadDefinition(folder, name);
-  if (!def.Settings.Enabled) Fail(TaskErrTaskDisabled, TrUnits("The task is disabled"));
+  if (!def.Settings.Enabled) Fail(TaskErrTaskDisabled, Tr("The task is disabled"));
   if (!def.Settings.AllowDemandStart) Fail(TaskErrCannotStart);
   // The runner waits for this lock before it records itself, so the pid
   // written here is never written over a finished run.
@@ -276,8 +286,9 @@ void TSystemdTaskBackend::Run(const std::string& path) {
   TStoredRunState state = FStore.ReadState(folder, name);
   const TMultipleInstances policy = InstancesFromPlatform(def.Settings.MultipleInstances);
   if (Alive(state.Pid) && policy != miParallel && policy != miStopExisting) return;  // already running
-  const int pid = StartRunner({FSetup.Runner, FSetup.StoreRoot, path});
-  if (pid <= 0) Fail(TaskErrCannotStart, SafeFormat(TrUnits("Could not start \"%s\""), {FSetup.Runner}));
+  std::string error;
+  const int pid = StartDetachedArgs({FSetup.Runner, FSetup.StoreRoot, path}, error);
+  if (pid <= 0) Fail(TaskErrCannotStart, SafeFormat(Tr("Could not start \"%s\": %s"), {FSetup.Runner, error}));
   state.Pid = pid;
   FStore.WriteState(folder, name, state);
 }

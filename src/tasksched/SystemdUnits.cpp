@@ -4,6 +4,7 @@
 #include "tasksched/TaskEnums.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -126,6 +127,16 @@ std::string TaskUnitName(const std::string& taskPath) {
       std::snprintf(buf, sizeof buf, "\\x%02x", c);
       out += buf;
     }
+  }
+  // Unit names end at 255 bytes: a long name keeps its start and a hash
+  // of the whole path (FNV-1a), which stays unique.
+  constexpr size_t MaxStem = 240;
+  if (out.size() > MaxStem) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : taskPath) h = (h ^ c) * 1099511628211ull;
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(h));
+    out = out.substr(0, MaxStem - 17) + hash;
   }
   return out;
 }

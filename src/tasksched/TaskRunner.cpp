@@ -1,7 +1,6 @@
 #include "tasksched/TaskRunner.h"
 
-#include "common/CommandLineText.h"
-#include "common/fs/FileUtils.h"
+#include "tasksched/TaskAction.h"
 #include "tasksched/IsoTimes.h"
 #include "tasksched/TaskEnums.h"
 #include "tasksched/TaskErrors.h"
@@ -10,7 +9,6 @@
 #include "tasksched/WinTaskActions.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -20,13 +18,8 @@
 #include <iterator>
 #include <sstream>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 // Starts of a time trigger may come late by the random delay and systemd's
@@ -36,14 +29,8 @@ constexpr int LateGraceSeconds = 600;
 // Boot and logon triggers fire when the system or the user's manager
 // started this long ago at most (plus the trigger's delay).
 constexpr double StartupGraceSeconds = 300;
-constexpr uint32_t ErrorProcessAborted = 1067;
 
-std::atomic<pid_t> ActionPid{0};
-
-void ForwardStop(int) {
-  const pid_t pid = ActionPid.load();
-  if (pid > 0) kill(pid, SIGTERM);
-}
+void ForwardStop(int) { StopAction(); }
 
 bool Alive(int pid) { return pid > 0 && pid != getpid() && (kill(pid, 0) == 0 || errno == EPERM); }
 
@@ -99,29 +86,6 @@ int MaxRandomDelay(const TTaskDefinition& def) {
   return d;
 }
 
-// Starts the exec action and waits; the result as the task records it.
-int32_t RunAction(const TTaskActionData& action) {
-  std::vector<std::string> args = SplitCommandLine(action.Arguments);
-  args.insert(args.begin(), UnquoteExecPath(action.Path));
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  const std::string dir = UnquoteExecPath(action.WorkingDirectory);
-  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  pid_t pid = 0;
-  const int err = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (err != 0) return static_cast<int32_t>(TaskErrFromWin32(err == ENOENT ? 2 : err == EACCES ? 5 : 0x1F));
-  ActionPid = pid;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  ActionPid = 0;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return static_cast<int32_t>(TaskErrFromWin32(ErrorProcessAborted));
-}
 }  // namespace
 
 TRunnerResult RunTask(const TTaskStore& store, const std::string& path, TRunnerMode mode) {
@@ -189,7 +153,7 @@ TRunnerResult RunTask(const TTaskStore& store, const std::string& path, TRunnerM
   }
 
   r.Started = true;
-  r.Result = RunAction(def.Actions[static_cast<size_t>(action)]);
+  r.Result = RunExecAction(def.Actions[static_cast<size_t>(action)]);
   TStateLock lock(store, folder, name);
   TStoredRunState state = store.ReadState(folder, name);
   if (state.Pid == getpid()) state.Pid = 0;
@@ -219,40 +183,4 @@ int RunnerMain(const std::vector<std::string>& args) {
     return r.Result == 0 ? 0 : 2;
   }
   return r.Result == 0 ? 0 : 1;
-}
-
-int StartRunner(const std::vector<std::string>& Argv) {
-  // Two forks: the runner is nobody's child here, so it is never left a
-  // zombie that looks alive.
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return 0;
-  std::vector<std::string> args = Argv;
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t middle = fork();
-  if (middle < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return 0;
-  }
-  if (middle == 0) {
-    setsid();
-    const pid_t runner = fork();
-    if (runner == 0) {
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    const int value = runner > 0 ? runner : 0;
-    (void)!write(fds[1], &value, sizeof value);
-    _exit(0);
-  }
-  close(fds[1]);
-  int pid = 0;
-  if (read(fds[0], &pid, sizeof pid) != sizeof pid) pid = 0;
-  close(fds[0]);
-  int status = 0;
-  while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-  }
-  return pid;
 }

@@ -30,6 +30,3 @@ TRunnerResult RunTask(const TTaskStore& store, const std::string& path, TRunnerM
 // Exit status: 0 run or nothing due, 1 the action failed, 2 bad arguments
 // or an unreadable task.
 int RunnerMain(const std::vector<std::string>& args);
-
-// Starts the runner (Argv[0]) on its own; its pid, 0 on failure.
-int StartRunner(const std::vector<std::string>& Argv);

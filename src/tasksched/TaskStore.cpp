@@ -85,8 +85,9 @@ std::string TTaskStore::DefaultRoot() { return SpecialFolder(TSpecialFolder::Loc
 
 std::string TTaskStore::FolderDir(const std::string& folder) const {
   std::string dir = FRoot;
+  // Only names below the root: "." and ".." never leave the store.
   for (const std::string& part : SplitString(folder, '\\'))
-    if (!part.empty()) dir += "/" + part;
+    if (!part.empty() && part != "." && part != ".." && part.find('/') == std::string::npos) dir += "/" + part;
   return dir;
 }
 

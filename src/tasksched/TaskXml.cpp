@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -29,6 +30,31 @@ constexpr TTriggerElement TriggerElements[] = {
     {ttEvent, "EventTrigger"},       {ttTime, "TimeTrigger"},         {ttIdle, "IdleTrigger"},
     {ttRegistration, "RegistrationTrigger"}, {ttBoot, "BootTrigger"}, {ttLogon, "LogonTrigger"},
     {ttSessionStateChange, "SessionStateChangeTrigger"}};
+
+// The text elements of each action kind; Exec's Command is read apart (required).
+struct TActionField {
+  const char* Name;
+  std::string TTaskActionData::*Member;
+};
+constexpr TActionField ComFields[] = {{"ClassId", &TTaskActionData::ClassId}, {"Data", &TTaskActionData::Data}};
+constexpr TActionField MailFields[] = {
+    {"Server", &TTaskActionData::Server}, {"Subject", &TTaskActionData::Subject}, {"To", &TTaskActionData::To},
+    {"Cc", &TTaskActionData::Cc},         {"Bcc", &TTaskActionData::Bcc},         {"From", &TTaskActionData::From},
+    {"Body", &TTaskActionData::Body}};
+constexpr TActionField MessageFields[] = {{"Title", &TTaskActionData::Title}, {"Body", &TTaskActionData::MessageBody}};
+constexpr TActionField ExecFields[] = {{"Arguments", &TTaskActionData::Arguments},
+                                       {"WorkingDirectory", &TTaskActionData::WorkingDirectory}};
+
+struct TActionElement {
+  TWinTaskActionType Type;
+  const char* Name;
+  const TActionField* Fields;
+  size_t Count;
+};
+constexpr TActionElement ActionElements[] = {{taCom, "ComHandler", ComFields, std::size(ComFields)},
+                                             {taMail, "SendEmail", MailFields, std::size(MailFields)},
+                                             {taMessage, "ShowMessage", MessageFields, std::size(MessageFields)},
+                                             {taExec, "Exec", ExecFields, std::size(ExecFields)}};
 
 class EMalformed : public std::runtime_error {
 public:
@@ -107,31 +133,12 @@ void WriteTrigger(pugi::xml_node triggers, const TTaskTriggerData& t) {
 
 void WriteAction(pugi::xml_node actions, const TTaskActionData& a) {
   const TWinTaskActionType type = ActionTypeFromPlatform(a.Type);
-  const char* element = type == taCom ? "ComHandler" : type == taMail ? "SendEmail" : type == taMessage ? "ShowMessage" : "Exec";
-  pugi::xml_node n = actions.append_child(element);
-  if (!a.Id.empty()) n.append_attribute("id").set_value(a.Id.c_str());
-  switch (type) {
-    case taCom:
-      Text(n, "ClassId", a.ClassId);
-      Text(n, "Data", a.Data);
-      break;
-    case taMail:
-      Text(n, "Server", a.Server);
-      Text(n, "Subject", a.Subject);
-      Text(n, "To", a.To);
-      Text(n, "Cc", a.Cc);
-      Text(n, "Bcc", a.Bcc);
-      Text(n, "From", a.From);
-      Text(n, "Body", a.Body);
-      break;
-    case taMessage:
-      Text(n, "Title", a.Title);
-      Text(n, "Body", a.MessageBody);
-      break;
-    default:
-      n.append_child("Command").text().set(a.Path.c_str());
-      Text(n, "Arguments", a.Arguments);
-      Text(n, "WorkingDirectory", a.WorkingDirectory);
+  for (const TActionElement& e : ActionElements) {
+    if (e.Type != type) continue;
+    pugi::xml_node n = actions.append_child(e.Name);
+    if (!a.Id.empty()) n.append_attribute("id").set_value(a.Id.c_str());
+    if (type == taExec) n.append_child("Command").text().set(a.Path.c_str());
+    for (size_t i = 0; i < e.Count; ++i) Text(n, e.Fields[i].Name, a.*(e.Fields[i].Member));
   }
 }
 
@@ -238,34 +245,17 @@ TTaskTriggerData ReadTrigger(pugi::xml_node n) {
 TTaskActionData ReadAction(pugi::xml_node n) {
   TTaskActionData a;
   a.Id = n.attribute("id").value();
-  const std::string name = n.name();
-  if (name == "ComHandler") {
-    a.Type = ActionTypeToPlatform(taCom);
-    a.ClassId = Str(n, "ClassId");
-    a.Data = Str(n, "Data");
-  } else if (name == "SendEmail") {
-    a.Type = ActionTypeToPlatform(taMail);
-    a.Server = Str(n, "Server");
-    a.Subject = Str(n, "Subject");
-    a.To = Str(n, "To");
-    a.Cc = Str(n, "Cc");
-    a.Bcc = Str(n, "Bcc");
-    a.From = Str(n, "From");
-    a.Body = Str(n, "Body");
-  } else if (name == "ShowMessage") {
-    a.Type = ActionTypeToPlatform(taMessage);
-    a.Title = Str(n, "Title");
-    a.MessageBody = Str(n, "Body");
-  } else if (name == "Exec") {
-    a.Type = ActionTypeToPlatform(taExec);
-    if (!n.child("Command")) throw EMalformed("An exec action without <Command>");
-    a.Path = Str(n, "Command");
-    a.Arguments = Str(n, "Arguments");
-    a.WorkingDirectory = Str(n, "WorkingDirectory");
-  } else {
-    throw EMalformed(SafeFormat("Unknown action <%s>", {name}));
+  for (const TActionElement& e : ActionElements) {
+    if (std::strcmp(n.name(), e.Name) != 0) continue;
+    a.Type = ActionTypeToPlatform(e.Type);
+    if (e.Type == taExec) {
+      if (!n.child("Command")) throw EMalformed("An exec action without <Command>");
+      a.Path = Str(n, "Command");
+    }
+    for (size_t i = 0; i < e.Count; ++i) a.*(e.Fields[i].Member) = Str(n, e.Fields[i].Name);
+    return a;
   }
-  return a;
+  throw EMalformed(SafeFormat("Unknown action <%s>", {std::string(n.name())}));
 }
 
 void ReadDefinition(pugi::xml_node task, TTaskDefinition& def) {
@@ -397,20 +387,20 @@ uint32_t TaskFromXml(const std::string& xml, TTaskDefinition& Def, std::string& 
   pugi::xml_document doc;
   const pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto);
   if (!r) {
-    Error = SafeFormat(TrUnits("The task XML is malformed: %s (at byte %d)"),
+    Error = SafeFormat(Tr("The task XML is malformed: %s (at byte %d)"),
                        {std::string(r.description()), static_cast<long long>(r.offset)});
     return TaskErrMalformedXml;
   }
   pugi::xml_node task = doc.child("Task");
   if (!task) {
-    Error = TrUnits("The task XML is malformed: no <Task> element");
+    Error = Tr("The task XML is malformed: no <Task> element");
     return TaskErrMalformedXml;
   }
   TTaskDefinition def;  // the schema's defaults where an element is left out
   try {
     ReadDefinition(task, def);
   } catch (const EMalformed& e) {
-    Error = SafeFormat(TrUnits("The task XML is malformed: %s"), {std::string(e.what())});
+    Error = SafeFormat(Tr("The task XML is malformed: %s"), {std::string(e.what())});
     return TaskErrMalformedXml;
   }
   Def = std::move(def);

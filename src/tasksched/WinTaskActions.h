@@ -1,6 +1,7 @@
 #pragma once
 // The actions of a task definition, 0-based. Only exec actions (start a
 // program) are made by the programs; other kinds are kept as read.
+#include "tasksched/ExecPath.h"
 #include "tasksched/TaskDefinition.h"
 #include "tasksched/TaskEnums.h"
 
@@ -47,7 +48,3 @@ private:
   TTaskDefinition* FDef;
   std::vector<std::unique_ptr<TWinTaskAction>> FItems;
 };
-
-// "\"C:\\a b\\x.exe\"" -> C:\a b\x.exe; outer quotes around unbalanced inner
-// ones are re-quoted with doubled inner quotes first.
-std::string UnquoteExecPath(const std::string& path);

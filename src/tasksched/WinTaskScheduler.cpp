@@ -98,55 +98,38 @@ int TWinTaskFolder::IndexOfFolder(const std::string& name) const {
   return -1;
 }
 
+bool TWinTaskFolder::Guarded(const std::function<void()>& Operation) {
+  ClearError();
+  try {
+    Operation();
+  } catch (const ETaskSchedulerError& e) {
+    SetError(e);
+    return false;
+  }
+  return true;
+}
+
 int TWinTaskFolder::RegisterTask(const std::string& name, TWinTask& task, const std::string& password,
                                  const std::string& user) {
-  ClearError();
   const TLogonType logon = task.LogonType();
   // An interactive token carries no credentials; a service account no password.
   const std::string sendUser = logon == ltToken ? std::string() : user;
   const std::string sendPassword = logon == ltToken || logon == ltService ? std::string() : password;
-  try {
-    FBackend->RegisterTask(FPath, name, task.Definition(), sendUser, sendPassword);
-  } catch (const ETaskSchedulerError& e) {
-    SetError(e);
-    return -1;
-  }
-  if (Refresh() != 0) return -1;
-  return IndexOfTask(name);
+  if (!Guarded([&] { FBackend->RegisterTask(FPath, name, task.Definition(), sendUser, sendPassword); })) return -1;
+  return Refresh() == 0 ? IndexOfTask(name) : -1;
 }
 
 bool TWinTaskFolder::DeleteTask(const std::string& name) {
-  ClearError();
-  try {
-    FBackend->DeleteTask(FPath, name);
-  } catch (const ETaskSchedulerError& e) {
-    SetError(e);
-    return false;
-  }
-  return Refresh() == 0;
+  return Guarded([&] { FBackend->DeleteTask(FPath, name); }) && Refresh() == 0;
 }
 
 int TWinTaskFolder::CreateFolder(const std::string& name) {
-  ClearError();
-  try {
-    FBackend->CreateFolder(FPath, name);
-  } catch (const ETaskSchedulerError& e) {
-    SetError(e);
-    return -1;
-  }
-  if (Refresh() != 0) return -1;
-  return IndexOfFolder(name);
+  if (!Guarded([&] { FBackend->CreateFolder(FPath, name); })) return -1;
+  return Refresh() == 0 ? IndexOfFolder(name) : -1;
 }
 
 bool TWinTaskFolder::DeleteFolder(const std::string& name) {
-  ClearError();
-  try {
-    FBackend->DeleteFolder(FPath, name);
-  } catch (const ETaskSchedulerError& e) {
-    SetError(e);
-    return false;
-  }
-  return Refresh() == 0;
+  return Guarded([&] { FBackend->DeleteFolder(FPath, name); }) && Refresh() == 0;
 }
 
 TWinTaskScheduler::TWinTaskScheduler(std::shared_ptr<ITaskBackend> backend) : FBackend(std::move(backend)) {}

@@ -7,6 +7,7 @@
 #include "tasksched/WinTask.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ public:
 private:
   void ClearError();
   void SetError(const ETaskSchedulerError& e);
+  // Runs a platform operation, keeping its error; false when it failed.
+  bool Guarded(const std::function<void()>& Operation);
   ITaskBackend* FBackend;
   std::string FPath;
   std::vector<std::unique_ptr<TWinRegisteredTask>> FTasks;

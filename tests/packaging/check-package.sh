@@ -58,13 +58,15 @@ done
   for f in "$src"/help/*.html; do echo "usr/share/arcavo/help/${f##*/}"; done
   (cd "$src/locale" && find . -name '*.po') | sed 's|^\./|usr/share/locale/|; s|\.po$|.mo|'
   echo usr/share/bash-completion/completions/avrestore-cli
+  # The runner of scheduled tasks, found from the programs as ../lib/arcavo.
+  echo usr/lib/arcavo/arcavo-taskrun
   echo usr/share/doc/arcavo-tools/changelog.gz
   echo usr/share/doc/arcavo-tools/copyright
   echo usr/share/mime/packages/arcavo-avrestore.xml
 } | sort >"$work/expected"
 (cd "$root" && find . ! -type d) | sed 's|^\./||' | sort >"$work/actual"
 diff -u "$work/expected" "$work/actual" >&2 || fail "the package's files differ from the layout (- expected, + found)"
-missing=$(LC_ALL=C ldd "$bin/AvRestore" "$bin/avrestore-cli" | grep 'not found' || true)
+missing=$(LC_ALL=C ldd "$bin/AvRestore" "$bin/avrestore-cli" "$root/usr/lib/arcavo/arcavo-taskrun" | grep 'not found' || true)
 [ -z "$missing" ] || fail "libraries not found: $missing"
 
 # The catalogues of the unpacked tree: avrestore-cli speaks German.
