@@ -125,6 +125,9 @@ TEST_F(PlanerBlackBox, WeeklyWaitsForTheStartDayThenCatchesUp) {
   EXPECT_EQ(TakeEvents(), std::vector<std::string>{"information\t0x40000019\tMonday\tDaily\t" + Task});
   EXPECT_EQ(Saved().NextCyc, 0);
   EXPECT_EQ(Saved().LastDay, 0);
+  // In the program's language.
+  ASSERT_EQ(Run("2026-12-16", "Daily /lang:de"), 0);
+  EXPECT_EQ(TakeEvents(), std::vector<std::string>{"information\t0x40000019\tMontag\tDaily\t" + Task});
 
   ASSERT_EQ(Run("2026-12-21", "Daily"), 0);  // Monday
   EXPECT_EQ(Dirs(), std::vector<std::string>{"BuMo1F"});
