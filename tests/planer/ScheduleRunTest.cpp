@@ -1,6 +1,10 @@
 #include "PlanerRunFixture.h"
+#include "planer/PlanerProcess.h"
 #include "planer/PlanerSettings.h"
+#include "support/FixtureFiles.h"
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 TSchedTask Schedule(int Cycles, int Steps, int NextCyc, int LastDay = 0) {
@@ -159,6 +163,30 @@ TEST(ScheduleRun, CheckScheduleFindsOrRefuses) {
     EXPECT_EQ(f.Query.Shown[0], "error: \"Arcavo\" not found on this system!");
     EXPECT_EQ(f.Query.Shown[1], "error: Arcavo\r\nFile\r\n\"" + f.Run.IniName + "\"\r\nnot found!");
   }
+}
+
+TEST(ScheduleRun, MissingMainProgramInABatchRunIsTwoEvents) {
+  PlanerRunFixture f;
+  f.Run.IsBatch = true;
+  f.Run.AvPath.clear();
+  f.Run.Start = [](const std::string& Path, const std::string& Arguments, bool Wait) {
+    return StartProcess(Path, Arguments, Wait);  // the real start: never the task file as a program
+  };
+  f.Run.SchedName = "Daily";
+  // A task file that would leave a mark if it were started as the program.
+  TSchedTask s = Schedule(2, 3, 1);
+  s.Task = f.Dir / "task.buj";
+  WriteFileBytes(s.Task, "#!/bin/sh\ntouch '" + f.Dir / "started" + "'\n");
+  chmod(s.Task.c_str(), 0755);
+  f.Store({s});
+  EXPECT_TRUE(CheckSchedule(f.Run, f.Schedules, f.Query));
+  EXPECT_FALSE(std::filesystem::exists(f.Dir / "started"));
+  EXPECT_TRUE(f.Query.Shown.empty());
+  const auto events = f.TakeEvents();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0], "Arcavo\terror\t2\t0xC0000016");
+  EXPECT_EQ(events[1].rfind("Arcavo\terror\t2\t0xC0000015\t", 0), 0u) << events[1];
+  EXPECT_EQ(Saved(f).NextCyc, 1);
 }
 
 TEST(ScheduleRun, SilentWithoutRegisteredSourceReportsNothing) {
