@@ -3,11 +3,13 @@
 // before any window system is touched.
 #include "common/CommandLine.h"
 #include "common/Startup.h"
+#include "common/VersionInfo.h"
 #include "planer/PlanerSession.h"
 #include "planer/ui/PlanerProgram.h"
 
 int main(int argc, char** argv) {
   StartProgram(argc, argv, {"AvPlaner", "Units", "dialogs"});
+  LoadProgramVersion("AvPlaner");
   TPlanerSession session = OpenPlanerSession(ProgramArguments());
   return RunPlaner(argc, argv, session);
 }
