@@ -40,9 +40,9 @@ void FailErrno(int err, const std::string& path) {
 void CheckName(const std::string& name) {
   if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
       name.size() > 200)
-    Fail(TaskErrInvalidArg, SafeFormat(Tr("Invalid task name \"%s\""), {name}));
+    Fail(TaskErrInvalidArg, SafeFormat(TrUnits("Invalid task name \"%s\""), {name}));
   for (unsigned char c : name)
-    if (c < 0x20) Fail(TaskErrInvalidArg, SafeFormat(Tr("Invalid task name \"%s\""), {name}));
+    if (c < 0x20) Fail(TaskErrInvalidArg, SafeFormat(TrUnits("Invalid task name \"%s\""), {name}));
 }
 
 // "HOST\user" or "user" -> "user".
@@ -101,8 +101,10 @@ bool TSystemdTaskBackend::IsRunning() {
 std::string TSystemdTaskBackend::StatusText() {
   std::string text;
   if (!IsRunning())
-    text = Tr("No user service manager is reachable: tasks are stored and can be run on demand, "
+    text = TrUnits("No user service manager is reachable: tasks are stored and can be run on demand, "
                    "but they do not start by themselves.");
+  else if (!FManagerErrors.empty())
+    text = SafeFormat(TrUnits("The user service manager refused \"%s\""), {FManagerErrors.back()});
   for (const std::string& w : FWarnings) text += (text.empty() ? "" : "\n") + w;
   return text;
 }
@@ -148,9 +150,9 @@ void TSystemdTaskBackend::CheckAccount(const std::string& user) {
   const std::string account = AccountName(user);
   if (account.empty() || account == FSetup.UserName) return;
   if (!getpwnam(account.c_str()))
-    Fail(TaskErrAccountUnknown, SafeFormat(Tr("The account \"%s\" is not known on this computer"), {user}));
+    Fail(TaskErrAccountUnknown, SafeFormat(TrUnits("The account \"%s\" is not known on this computer"), {user}));
   Fail(TaskErrAccessDenied,
-       SafeFormat(Tr("Tasks can only run as the user who registers them; a task for \"%s\" would need "
+       SafeFormat(TrUnits("Tasks can only run as the user who registers them; a task for \"%s\" would need "
                           "administrator rights"),
                   {user}));
 }
@@ -194,7 +196,7 @@ void TSystemdTaskBackend::EnsureLinger() {
     return;
   if (RunCommand({FSetup.Loginctl, "enable-linger", FSetup.UserName}, out, ManagerTimeoutMs)) return;
   FWarnings.push_back(
-      Tr("Running tasks while you are logged off was refused (loginctl enable-linger): they run only while "
+      TrUnits("Running tasks while you are logged off was refused (loginctl enable-linger): they run only while "
               "you are logged on."));
 }
 
@@ -278,7 +280,7 @@ void TSystemdTaskBackend::Run(const std::string& path) {
   std::string folder, name;
   SplitTaskPath(path, folder, name);
   const TTaskDefinition def = ReadDefinition(folder, name);
-  if (!def.Settings.Enabled) Fail(TaskErrTaskDisabled, Tr("The task is disabled"));
+  if (!def.Settings.Enabled) Fail(TaskErrTaskDisabled, TrUnits("The task is disabled"));
   if (!def.Settings.AllowDemandStart) Fail(TaskErrCannotStart);
   // The runner waits for this lock before it records itself, so the pid
   // written here is never written over a finished run.
@@ -288,7 +290,7 @@ void TSystemdTaskBackend::Run(const std::string& path) {
   if (Alive(state.Pid) && policy != miParallel && policy != miStopExisting) return;  // already running
   std::string error;
   const int pid = StartDetachedArgs({FSetup.Runner, FSetup.StoreRoot, path}, error);
-  if (pid <= 0) Fail(TaskErrCannotStart, SafeFormat(Tr("Could not start \"%s\": %s"), {FSetup.Runner, error}));
+  if (pid <= 0) Fail(TaskErrCannotStart, SafeFormat(TrUnits("Could not start \"%s\": %s"), {FSetup.Runner, error}));
   state.Pid = pid;
   FStore.WriteState(folder, name, state);
 }

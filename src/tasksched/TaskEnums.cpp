@@ -18,7 +18,7 @@ E FromTable(const int (&table)[N], int value, E fallback) {
 
 template <size_t N>
 std::string TextOf(const char* const (&texts)[N], int i) {
-  return i >= 0 && i < static_cast<int>(N) ? Tr(texts[i]) : std::string();
+  return i >= 0 && i < static_cast<int>(N) ? TrUnits(texts[i]) : std::string();
 }
 }  // namespace
 

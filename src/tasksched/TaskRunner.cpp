@@ -154,6 +154,8 @@ TRunnerResult RunTask(const TTaskStore& store, const std::string& path, TRunnerM
 
   r.Started = true;
   r.Result = RunExecAction(def.Actions[static_cast<size_t>(action)]);
+  // A task deleted while it ran gets no run state back.
+  if (!store.Exists(folder, name)) return r;
   TStateLock lock(store, folder, name);
   TStoredRunState state = store.ReadState(folder, name);
   if (state.Pid == getpid()) state.Pid = 0;

@@ -109,6 +109,10 @@ std::string TTaskStore::XmlPath(const std::string& folder, const std::string& na
   return FolderDir(folder) + "/" + name + ".xml";
 }
 
+bool TTaskStore::Exists(const std::string& folder, const std::string& name) const {
+  return FileExists(XmlPath(folder, name));
+}
+
 std::string TTaskStore::StatePath(const std::string& folder, const std::string& name) const {
   return FolderDir(folder) + "/" + name + ".state";
 }

@@ -34,6 +34,7 @@ public:
   // The stored name that equals Name without regard to case, or empty.
   std::string FindName(const std::string& folder, const std::string& name) const;
   std::string XmlPath(const std::string& folder, const std::string& name) const;
+  bool Exists(const std::string& folder, const std::string& name) const;
   std::string StatePath(const std::string& folder, const std::string& name) const;
 
   int ReadXml(const std::string& folder, const std::string& name, std::string& Xml) const;

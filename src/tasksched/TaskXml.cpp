@@ -364,7 +364,7 @@ std::string TaskToXml(const TTaskDefinition& def) {
   Bool(s, "Hidden", set.Hidden);
   Bool(s, "RunOnlyIfIdle", set.RunOnlyIfIdle);
   Bool(s, "WakeToRun", set.WakeToRun);
-  s.append_child("ExecutionTimeLimit").text().set(set.ExecutionTimeLimit.empty() ? "PT0S" : set.ExecutionTimeLimit.c_str());
+  Text(s, "ExecutionTimeLimit", set.ExecutionTimeLimit);
   Text(s, "DeleteExpiredTaskAfter", set.DeleteExpiredTaskAfter);
   Int(s, "Priority", set.Priority);
   if (set.RestartCount > 0 || !set.RestartInterval.empty()) {
@@ -387,20 +387,20 @@ uint32_t TaskFromXml(const std::string& xml, TTaskDefinition& Def, std::string& 
   pugi::xml_document doc;
   const pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto);
   if (!r) {
-    Error = SafeFormat(Tr("The task XML is malformed: %s (at byte %d)"),
+    Error = SafeFormat(TrUnits("The task XML is malformed: %s (at byte %d)"),
                        {std::string(r.description()), static_cast<long long>(r.offset)});
     return TaskErrMalformedXml;
   }
   pugi::xml_node task = doc.child("Task");
   if (!task) {
-    Error = Tr("The task XML is malformed: no <Task> element");
+    Error = TrUnits("The task XML is malformed: no <Task> element");
     return TaskErrMalformedXml;
   }
   TTaskDefinition def;  // the schema's defaults where an element is left out
   try {
     ReadDefinition(task, def);
   } catch (const EMalformed& e) {
-    Error = SafeFormat(Tr("The task XML is malformed: %s"), {std::string(e.what())});
+    Error = SafeFormat(TrUnits("The task XML is malformed: %s"), {std::string(e.what())});
     return TaskErrMalformedXml;
   }
   Def = std::move(def);

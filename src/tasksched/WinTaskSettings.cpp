@@ -24,8 +24,9 @@ void TWinTaskSettings::SetDeleteExpiredTaskAfter(int hours) {
 }
 
 int TWinTaskSettings::ExecutionTimeLimit() const { return IsoDurationToSeconds(FData->ExecutionTimeLimit) / 3600; }
+// 0 is "no limit", which the schema writes as PT0S (left out it means 72 hours).
 void TWinTaskSettings::SetExecutionTimeLimit(int hours) {
-  FData->ExecutionTimeLimit = SecondsToIsoDuration(hours * 3600);
+  FData->ExecutionTimeLimit = hours > 0 ? SecondsToIsoDuration(hours * 3600) : "PT0S";
 }
 
 TMultipleInstances TWinTaskSettings::MultipleInstances() const {

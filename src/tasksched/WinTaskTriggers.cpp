@@ -133,7 +133,7 @@ std::string DayNumbers(uint32_t mask) {
   std::vector<std::string> days;
   for (int d = 0; d < 31; ++d)
     if (mask & (1u << d)) days.push_back(std::to_string(d + 1));
-  if (mask & 0x80000000u) days.push_back(Tr("Last"));
+  if (mask & 0x80000000u) days.push_back(TrUnits("Last"));
   return Join(days);
 }
 
@@ -158,53 +158,53 @@ unsigned long long U(int v) { return static_cast<unsigned long long>(v < 0 ? 0 :
 std::string EveryText(int seconds) {
   if (seconds >= 86400) {
     const int days = seconds / 86400;
-    return days == 1 ? Tr("every day") : SafeFormat(Tr("every %u days"), {U(days)});
+    return days == 1 ? TrUnits("every day") : SafeFormat(TrUnits("every %u days"), {U(days)});
   }
   if (const int h = seconds / 3600)
-    return h == 1 ? Tr("every hour") : SafeFormat(Tr("every %u hours"), {U(h)});
+    return h == 1 ? TrUnits("every hour") : SafeFormat(TrUnits("every %u hours"), {U(h)});
   if (const int m = seconds / 60)
-    return m == 1 ? Tr("every minute") : SafeFormat(Tr("every %u minutes"), {U(m)});
-  return seconds == 1 ? Tr("every second") : SafeFormat(Tr("every %u seconds"), {U(seconds)});
+    return m == 1 ? TrUnits("every minute") : SafeFormat(TrUnits("every %u minutes"), {U(m)});
+  return seconds == 1 ? TrUnits("every second") : SafeFormat(TrUnits("every %u seconds"), {U(seconds)});
 }
 
 std::string TWinTaskTrigger::TriggerString() const {
   const TDateTime start = StartTime();
   const std::string time = ClockText(start), date = LocaleDateText(start);
   const std::string starting =
-      start > 0 ? SafeFormat(Tr(", starting at %0:s on %1:s"), {time, date}) : std::string();
+      start > 0 ? SafeFormat(TrUnits(", starting at %0:s on %1:s"), {time, date}) : std::string();
   switch (TriggerType()) {
-    case ttEvent: return Tr("On an event") + starting;
-    case ttTime: return SafeFormat(Tr("At %0:s on %1:s"), {time, date});
+    case ttEvent: return TrUnits("On an event") + starting;
+    case ttTime: return SafeFormat(TrUnits("At %0:s on %1:s"), {time, date});
     case ttDaily: {
       const int n = DaysInterval();
-      if (n < 2) return SafeFormat(Tr("At %s every day"), {time});
-      std::string s = SafeFormat(Tr("At %0:s every %1:u days"), {time, U(n)});
+      if (n < 2) return SafeFormat(TrUnits("At %s every day"), {time});
+      std::string s = SafeFormat(TrUnits("At %0:s every %1:u days"), {time, U(n)});
       if (Interval() > 0)
-        s += SafeFormat(Tr(" - After triggered, repeat every %0:s for a duration of %1:s"),
+        s += SafeFormat(TrUnits(" - After triggered, repeat every %0:s for a duration of %1:s"),
                         {EveryText(Interval()), EveryText(Duration())});
       return s;
     }
     case ttWeekly: {
       const int n = WeeksInterval();
       if (n < 2)
-        return SafeFormat(Tr("At %0:s every %1:s of every week, starting %2:s"), {time, DayNames(DaysOfWeek()), date});
-      return SafeFormat(Tr("At %0:s every %1:s of every %2:u weeks, starting %3:s"),
+        return SafeFormat(TrUnits("At %0:s every %1:s of every week, starting %2:s"), {time, DayNames(DaysOfWeek()), date});
+      return SafeFormat(TrUnits("At %0:s every %1:s of every %2:u weeks, starting %3:s"),
                         {time, DayNames(DaysOfWeek()), U(n), date});
     }
     case ttMonthly:
-      return SafeFormat(Tr("At %0:s on %1:s of %2:s, starting %3:s"),
+      return SafeFormat(TrUnits("At %0:s on %1:s of %2:s, starting %3:s"),
                         {time, DayNumbers(DaysOfMonth()), MonthNames(MonthsOfYear()), date});
     case ttMonthlyDow:
-      return SafeFormat(Tr("Runs on the %0:s %1:s, each %2:s starting %3:s"),
+      return SafeFormat(TrUnits("Runs on the %0:s %1:s, each %2:s starting %3:s"),
                         {WeekNames(WeeksOfMonth()), DayNames(DaysOfWeek()), MonthNames(MonthsOfYear()), date});
-    case ttIdle: return Tr("When computer is idle");
-    case ttRegistration: return Tr("When task is created or modified");
-    case ttBoot: return Tr("At system startup") + starting;
+    case ttIdle: return TrUnits("When computer is idle");
+    case ttRegistration: return TrUnits("When task is created or modified");
+    case ttBoot: return TrUnits("At system startup") + starting;
     case ttLogon: {
       const std::string user = LogonUserId();
-      return (user.empty() ? Tr("At logon of any user") : SafeFormat(Tr("At logon of %s"), {user})) + starting;
+      return (user.empty() ? TrUnits("At logon of any user") : SafeFormat(TrUnits("At logon of %s"), {user})) + starting;
     }
-    default: return Tr("Unknown");
+    default: return TrUnits("Unknown");
   }
 }
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +214,15 @@ TEST_F(SystemdBackend, WithoutAManagerTasksAreStoredAndRunOnDemand) {
   EXPECT_EQ(Registered().LastResult(), 0);
 }
 
+TEST_F(SystemdBackend, ManagerRefusalIsReported) {
+  WriteFileBytes(Dir / "systemctl", "#!/bin/sh\ncase \"$*\" in *enable*) exit 1;; esac\nexit 0\n");
+  auto task = NewTask();
+  ASSERT_EQ(Folder().RegisterTask(TaskName, *task, "", ""), 0);
+  EXPECT_TRUE(Scheduler->IsRunning());
+  EXPECT_EQ(Scheduler->StatusText(),
+            "The user service manager refused \"systemctl --user enable --now " + Stem + ".timer\"");
+}
+
 TEST_F(SystemdBackend, DamagedDocumentIsSkippedAndReported) {
   auto task = NewTask();
   ASSERT_EQ(Folder().RegisterTask(TaskName, *task, "", ""), 0);
@@ -334,4 +344,21 @@ TEST_F(SystemdBackend, FailedRegistrationLeavesNothingBehind) {
   EXPECT_FALSE(fs::exists(StoreDir() + "/" + TaskName + ".xml"));
   ASSERT_EQ(Scheduler->Refresh(), 0u);
   EXPECT_EQ(Folder().TaskCount(), 0);
+}
+
+TEST_F(SystemdBackend, TaskDeletedWhileRunningLeavesNoState) {
+  ScopedEnv gate("ARCAVO_STANDIN_GATE", "2");  // the first call waits for a second one
+  auto task = NewTask();
+  task->Settings().SetMultipleInstances(miParallel);
+  ASSERT_EQ(Folder().RegisterTask(TaskName, *task, "", ""), 0);
+  Registered().Run();
+  ASSERT_TRUE(WaitFor([&] { return ReadStandInCalls(Record).size() == 1; }));
+  const int firstRunner = TTaskStore(StoreDir()).ReadState("\\", TaskName).Pid;
+  ASSERT_TRUE(Folder().DeleteTask(TaskName));
+  // A second run lets the first end; it is a program of its own, not the task.
+  TTaskActionData second;
+  second.Path = QuotedStandIn();
+  EXPECT_EQ(RunExecAction(second), 0);
+  ASSERT_TRUE(WaitFor([&] { return kill(firstRunner, 0) != 0; }));
+  EXPECT_TRUE(fs::is_empty(StoreDir()));
 }

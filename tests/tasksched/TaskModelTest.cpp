@@ -152,6 +152,8 @@ TEST(TaskSettings, UnitsOfTheProperties) {
   s.SetDeleteExpiredTaskAfter(-1);
   EXPECT_EQ(task.Definition().Settings.DeleteExpiredTaskAfter, "");
   EXPECT_EQ(s.ExecutionTimeLimit(), 72);
+  s.SetExecutionTimeLimit(0);  // no limit, which is not the same as none given
+  EXPECT_EQ(task.Definition().Settings.ExecutionTimeLimit, "PT0S");
   s.SetRestartInterval(90);
   EXPECT_EQ(task.Definition().Settings.RestartInterval, "PT1H30M");
   s.SetPriority(tpLowest);

@@ -1,5 +1,12 @@
 #include "tasksched/WinTask.h"
 
+#include "common/CommandLine.h"
+#include "common/Language.h"
+#include "common/ProcessValues.h"
+#include "common/base/Translate.h"
+#include "support/Catalogue.h"
+#include "support/ScopedValue.h"
+#include "support/TestEnv.h"
 #include "TaskTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +94,37 @@ TEST(TriggerString, EveryKind) {
   TWinTaskTrigger& boot = task.NewTrigger(ttBoot);
   boot.SetStartTime(0);
   EXPECT_EQ(boot.TriggerString(), "At system startup");
+}
+
+namespace {
+class GermanTriggerText : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(CompileGermanCatalogue(Tmp.Path(), "Units"), "");
+    ProgramDir = Tmp.Path() + "/";
+    ProgramName = "AvTest";
+    SetProgramArguments({"/lang:de"});
+    InitTranslation(Tmp.Path(), "Arcavo.cfg", {});
+  }
+  void TearDown() override {
+    SetProgramArguments({});
+    BindCatalogues("en", {"AvTest", UnitsDomain});
+  }
+  ScopedTempDir Tmp;
+  ScopedValue<std::string> KeepDir{ProgramDir}, KeepName{ProgramName}, KeepConfig{SharedConfigFile},
+      KeepCode{LanguageCode};
+};
+}  // namespace
+
+TEST_F(GermanTriggerText, ShippedCatalogue) {
+  EXPECT_EQ(EveryText(7200), "alle 2 Stunden");
+  EXPECT_EQ(StatusText(tsRunning), "Wird ausgeführt");
+  TWinTask task;
+  TWinTaskTrigger& t = task.NewTrigger(ttDaily);
+  t.SetStartTime(EncodeDateTime(2026, 12, 13, 8, 5));
+  EXPECT_EQ(t.TriggerString(), "Um 08:05 jeden Tag");
+  TWinTaskTrigger& logon = task.NewTrigger(ttLogon);
+  logon.SetStartTime(0);
+  logon.SetLogonUserId("");
+  EXPECT_EQ(logon.TriggerString(), "Bei Anmeldung eines beliebigen Benutzers");
 }
