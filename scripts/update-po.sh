@@ -43,18 +43,18 @@ extract() {
   done
 }
 
-sources src/common src/platform | grep -v '^src/common/ui/' > "$tmp/units.list" || true
+sources src/common src/platform src/tasksched | grep -v '/ui/' > "$tmp/units.list" || true
 extract Units TrUnits "$tmp/units.list"
 
-sources src/common/ui > "$tmp/dialogs.list" || true
+# The scheduled-task dialogs are shared by the starter and the planner.
+sources src/common/ui src/tasksched/ui > "$tmp/dialogs.list" || true
 extract dialogs TrDialogs "$tmp/dialogs.list"
 
 # TrQ and T are the windows' file-local QString wrappers around TrRestore.
 sources src/restore apps/AvRestore > "$tmp/AvRestore.list" || true
 extract AvRestore "TrRestore Tr TrQ T" "$tmp/AvRestore.list"
-# The task-scheduling units are shown by the starter and the planner.
-sources src/starter src/tasksched apps/AvStarter > "$tmp/AvStarter.list" || true
-extract AvStarter Tr "$tmp/AvStarter.list"
-sources src/planer src/tasksched apps/AvPlaner > "$tmp/AvPlaner.list" || true
+sources src/starter apps/AvStarter > "$tmp/AvStarter.list" || true
+extract AvStarter "Tr TrS TrQ" "$tmp/AvStarter.list"
+sources src/planer apps/AvPlaner > "$tmp/AvPlaner.list" || true
 # TrPlaner and the windows' file-local T wrap the planner's domain.
 extract AvPlaner "Tr TrPlaner T" "$tmp/AvPlaner.list"

@@ -14,3 +14,7 @@ std::string SessionActionName(TSessionAction Action);
 // False with Error set (the failed command, or the file that could not be
 // written) when the action was refused.
 bool RunSessionAction(TSessionAction Action, std::string& Error);
+
+// Whether a graphical session is at hand: DISPLAY or WAYLAND_DISPLAY set
+// and not empty.
+bool HasGraphicalSession();

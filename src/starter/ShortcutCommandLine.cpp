@@ -1,8 +1,8 @@
 #include "starter/ShortcutCommandLine.h"
 
-#include "common/CommandLine.h"
 #include "common/CommandLineText.h"
 #include "common/base/StrUtils.h"
+#include "starter/StarterCommandLine.h"
 #include "tasksched/ScheduleUnits.h"
 
 #include <algorithm>
@@ -32,45 +32,28 @@ std::string BuildShortcutCommandLine(const TShortcutOptions& o, bool ShowLock) {
 }
 
 TShortcutOptions ShortcutOptionsFrom(const std::string& CommandLine, const std::vector<std::string>& GroupNames) {
+  // Read as the starter reads its own command line.
+  const TStarterCommandLine c = ParseStarterCommandLine(SplitCommandLine(CommandLine));
   TShortcutOptions o;
-  std::vector<bool> selected(GroupNames.size(), false);
-  for (const std::string& arg : SplitCommandLine(CommandLine)) {
-    if (!IsSwitch(arg)) {
-      for (size_t i = 0; i < GroupNames.size(); ++i)
-        if (SameText(GroupNames[i], arg)) selected[i] = true;
-      continue;
-    }
-    // The starter's own order: the first keyword that matches wins.
-    const std::string word = arg.substr(1);
-    std::string v = word;
-    if (OptionMatches(word, "force")) {
-    } else if (OptionMatches(word, "term")) {
-      o.Terminate = true;
-    } else if (ReadOptionValue(v, "logmode")) {
-      o.WriteLog = Trim(v) != "0";
-    } else if (OptionMatches(word, "prompt")) {
-      o.EndAction = sePrompt;
-    } else if (OptionMatches(word, "lockscreen")) {
-      o.LockScreen = true;
-    } else if (v = word; ReadOptionValue(v, "end")) {
-      if (v.empty()) continue;
-      if (OptionMatches(v, "shutdown") || OptionMatches(v, "poweroff")) o.EndAction = seShutdown;
-      else if (OptionMatches(v, "lockdown")) {
-        o.EndAction = seShutdown;
-        o.LockScreen = true;
-      } else if (OptionMatches(v, "logoff")) o.EndAction = seLogoff;
-      else if (OptionMatches(v, "restart")) o.EndAction = seRestart;
-    } else if (v = word; ReadOptionValue(v, "suspend")) {
-      if (v.empty()) continue;
-      if (OptionMatches(v, "standby")) o.EndAction = seStandby;
-      else if (OptionMatches(v, "hibernate")) o.EndAction = seHibernate;
-    } else if (v = word; ReadOptionValue(v, "ini")) {
-      o.IniPath = v;
-    }
+  if (c.ActPrompt) o.EndAction = sePrompt;
+  if (c.SuspendMode == smStandby) o.EndAction = seStandby;
+  if (c.SuspendMode == smHibernate) o.EndAction = seHibernate;
+  // Log-off modes win over suspending, as in the run.
+  switch (c.LogOffMode) {
+    case dmLogOff: o.EndAction = seLogoff; break;
+    case dmRestart: o.EndAction = seRestart; break;
+    case dmShutdown:
+    case dmPowerOff: o.EndAction = seShutdown; break;
+    default: break;
   }
-  for (size_t i = 0; i < GroupNames.size(); ++i)
-    if (selected[i]) o.Groups.push_back(GroupNames[i]);
-  if (!EndActionCanTerminate(o.EndAction)) o.Terminate = false;
+  o.Terminate = c.TermProgs && EndActionCanTerminate(o.EndAction);
+  o.WriteLog = c.WriteLog;
+  o.LockScreen = c.FLockScreen;
+  if (c.IniGiven) o.IniPath = c.IniSwitch;
+  const std::vector<std::string> named = ConfigGroupNames(c.ConfigList);
+  for (const std::string& g : GroupNames)
+    if (std::any_of(named.begin(), named.end(), [&](const std::string& n) { return SameText(n, g); }))
+      o.Groups.push_back(g);
   return o;
 }
 

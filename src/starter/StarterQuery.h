@@ -22,6 +22,10 @@ struct TSelectionRequest {
 class TStarterQuery {
 public:
   virtual ~TStarterQuery() = default;
+  // False for a run without display or terminal: nobody can answer, so no
+  // question is asked (a group that needs a password is logged as an error,
+  // the end action stays as the command line gave it).
+  virtual bool CanAsk() const { return true; }
   // The run-time password prompt: true with the typed text (may be empty),
   // false when cancelled.
   virtual bool AskPassword(const std::string& Caption, const std::string& Prompt, TSecretBytes& Password) = 0;

@@ -5,23 +5,23 @@
 
 std::string ActionText(TAvAction Action) {
   switch (Action) {
-    case aaBackup: return Tr("Backup");
-    case aaRestore: return Tr("Restore");
-    case aaCleanup: return Tr("Cleanup");
-    case aaSchedule: return Tr("Alternating schedule");
-    case aaVerify: return Tr("Verify");
-    case aaStarter: return Tr("Start backups");
+    case aaBackup: return TrUnits("Backup");
+    case aaRestore: return TrUnits("Restore");
+    case aaCleanup: return TrUnits("Cleanup");
+    case aaSchedule: return TrUnits("Alternating schedule");
+    case aaVerify: return TrUnits("Verify");
+    case aaStarter: return TrUnits("Start backups");
     // The mail-profile backup belongs to another program; it reads as a backup.
-    case aaMailBackup: return Tr("Backup");
+    case aaMailBackup: return TrUnits("Backup");
   }
   return {};
 }
 
 std::string ActionTasksLabel(TAvAction Action) {
   switch (Action) {
-    case aaSchedule: return Tr("Name of alternating schedule:");
+    case aaSchedule: return TrUnits("Name of alternating schedule:");
     case aaStarter: return {};
-    default: return SafeFormat(Tr("Tasks (%s):"), {ActionText(Action)});
+    default: return SafeFormat(TrUnits("Tasks (%s):"), {ActionText(Action)});
   }
 }
 
@@ -53,10 +53,10 @@ std::string ActionExtension(TAvAction Action) {
 
 std::string ActionTaskFilterName(TAvAction Action) {
   switch (Action) {
-    case aaRestore: return Tr("Restore tasks");
-    case aaCleanup: return Tr("Cleanup tasks");
-    case aaVerify: return Tr("Verify tasks");
-    default: return Tr("Backup tasks");
+    case aaRestore: return TrUnits("Restore tasks");
+    case aaCleanup: return TrUnits("Cleanup tasks");
+    case aaVerify: return TrUnits("Verify tasks");
+    default: return TrUnits("Backup tasks");
   }
 }
 

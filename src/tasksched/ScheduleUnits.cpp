@@ -33,9 +33,9 @@ int DelayResetValue(int Unit) { return Unit == duSeconds ? 30 : 1; }
 
 std::string DelayUnitText(int Unit) {
   switch (Unit) {
-    case duHours: return Tr("hours");
-    case duMinutes: return Tr("minutes");
-    default: return Tr("seconds");
+    case duHours: return TrUnits("hours");
+    case duMinutes: return TrUnits("minutes");
+    default: return TrUnits("seconds");
   }
 }
 
@@ -87,10 +87,10 @@ uint32_t SundayFirstDays(uint32_t MondayFirst) {
 
 std::string TriggerOrdinal(int Number) {
   switch (Number) {
-    case 1: return Tr("1st ");
-    case 2: return Tr("2nd ");
-    case 3: return Tr("3rd ");
-    default: return SafeFormat(Tr("%dth "), {Number});
+    case 1: return TrUnits("1st ");
+    case 2: return TrUnits("2nd ");
+    case 3: return TrUnits("3rd ");
+    default: return SafeFormat(TrUnits("%dth "), {Number});
   }
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 bool RunDialog(QWidget* Parent, const TFileRequest& Request, QFileDialog::FileMode Mode,
-               QFileDialog::AcceptMode Accept, QString& Chosen) {
+               QFileDialog::AcceptMode Accept, QStringList& Chosen) {
   QFileDialog dlg(Parent, Request.Title, Request.Dir);
   // The same dialog on every desktop, and one the window can place.
   dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -18,7 +18,15 @@ bool RunDialog(QWidget* Parent, const TFileRequest& Request, QFileDialog::FileMo
   const bool accepted = dlg.exec() == QDialog::Accepted;
   if (Request.Size) *Request.Size = dlg.size();
   if (!accepted || dlg.selectedFiles().isEmpty()) return false;
-  Chosen = dlg.selectedFiles().constFirst();
+  Chosen = dlg.selectedFiles();
+  return true;
+}
+
+bool RunDialog(QWidget* Parent, const TFileRequest& Request, QFileDialog::FileMode Mode,
+               QFileDialog::AcceptMode Accept, QString& Chosen) {
+  QStringList chosen;
+  if (!RunDialog(Parent, Request, Mode, Accept, chosen)) return false;
+  Chosen = chosen.constFirst();
   return true;
 }
 
@@ -26,6 +34,9 @@ class TDialogChooser : public TFileChooser {
 public:
   bool OpenFile(QWidget* Parent, const TFileRequest& Request, QString& Chosen) override {
     return RunDialog(Parent, Request, QFileDialog::ExistingFile, QFileDialog::AcceptOpen, Chosen);
+  }
+  bool OpenFiles(QWidget* Parent, const TFileRequest& Request, QStringList& Chosen) override {
+    return RunDialog(Parent, Request, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen, Chosen);
   }
   bool SaveFile(QWidget* Parent, const TFileRequest& Request, QString& Chosen) override {
     return RunDialog(Parent, Request, QFileDialog::AnyFile, QFileDialog::AcceptSave, Chosen);
@@ -37,6 +48,29 @@ public:
 
 TFileChooser* Installed = nullptr;
 }  // namespace
+
+bool TFileChooser::OpenFiles(QWidget* Parent, const TFileRequest& Request, QStringList& Chosen) {
+  QString one;
+  if (!OpenFile(Parent, Request, one)) return false;
+  Chosen = QStringList{one};
+  return true;
+}
+
+// "Log files|*.log|all|*.*" in the form the file dialog takes. "*.*"
+// matches every name, as on Windows.
+QStringList NameFilters(const QString& Filter) {
+  QStringList out;
+  const QStringList parts = Filter.split('|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (QString& p : patterns) {
+      p = p.trimmed();
+      if (p == "*.*") p = "*";
+    }
+    out << parts[i] + " (" + patterns.join(' ') + ")";
+  }
+  return out;
+}
 
 TFileChooser& FileChooser() {
   static TDialogChooser dialogs;

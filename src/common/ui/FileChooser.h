@@ -24,9 +24,15 @@ public:
   virtual ~TFileChooser() = default;
   // Each is true with a choice; Chosen then holds its full path.
   virtual bool OpenFile(QWidget* Parent, const TFileRequest& Request, QString& Chosen) = 0;
+  // Several existing files at once; by default the one OpenFile chooses.
+  virtual bool OpenFiles(QWidget* Parent, const TFileRequest& Request, QStringList& Chosen);
   virtual bool SaveFile(QWidget* Parent, const TFileRequest& Request, QString& Chosen) = 0;
   virtual bool ChooseFolder(QWidget* Parent, const TFileRequest& Request, QString& Chosen) = 0;
 };
+
+// A filter of the form "Log files|*.log|all|*.*" as the file dialog takes
+// it ("Log files (*.log)", "all (*)"); "*.*" matches every name.
+QStringList NameFilters(const QString& Filter);
 
 // The chooser in use: the one installed, else the Qt file dialogs.
 TFileChooser& FileChooser();

@@ -4,17 +4,15 @@
 #include "common/ui/FileChooser.h"
 #include "common/ui/InputStringDialog.h"
 #include "common/ui/SelectFromListDialog.h"
+#include "common/ui/SelectionDialog.h"
 #include "common/ui/WindowPlacement.h"
 
 #include <QApplication>
 
-namespace {
-// A dialog for one use belongs to the window the user works in.
 QWidget* DialogParent() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   return QApplication::activeWindow();
 }
-}  // namespace
 
 bool InputString(QPoint Pos, const QString& Title, const QString& Desc, QString& Text) {
   TInputStringDialog dlg(DialogParent());
@@ -34,6 +32,15 @@ bool EditItemList(QPoint Pos, const QString& Title, const QString& Desc, QString
   Items = dlg.Items();
   if (Selected) *Selected = dlg.SelectedIndex();
   return true;
+}
+
+int SelectOption(QPoint Pos, const QString& Title, const QString& Caption, const QStringList& Buttons,
+                 const QString& Option, const QString& CancelText) {
+  TSelectionDialog dlg(DialogParent());
+  dlg.Setup(Title, Caption, Buttons, Option, CancelText);
+  PlaceWindow(&dlg, Pos);
+  if (dlg.exec() != QDialog::Accepted) return -1;
+  return dlg.Result();
 }
 
 bool SelectDirectory(QWidget* Parent, const QString& Title, QString& Dir, QSize* Size) {

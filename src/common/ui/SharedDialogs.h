@@ -9,6 +9,10 @@
 
 class QWidget;
 
+// The parent of a dialog for one use: the window the user works in (the
+// modal window shown, else the active one).
+QWidget* DialogParent();
+
 // "Edit text" (TInputStringDialog): one field below the descriptor line.
 // True with OK; Text holds the edited text.
 bool InputString(QPoint Pos, const QString& Title, const QString& Desc, QString& Text);
@@ -19,6 +23,13 @@ bool InputString(QPoint Pos, const QString& Title, const QString& Desc, QString&
 // (the first when out of range) and, on OK, the selected row (-1: none).
 bool EditItemList(QPoint Pos, const QString& Title, const QString& Desc, QStringList& Items,
                   const QStringList& Defaults, int* Selected = nullptr);
+
+// The selection dialog (TSelectionDialog): Buttons in rows of three and a
+// cancel button (CancelText, "Cancel" when empty), an optional check box
+// (Option). The pressed button's index, plus SelectionOptionChecked when the
+// box is checked; -1 for Cancel.
+int SelectOption(QPoint Pos, const QString& Title, const QString& Caption, const QStringList& Buttons,
+                 const QString& Option = QString(), const QString& CancelText = QString());
 
 // Directory selection; true with OK, Dir holds the chosen folder. Size, when
 // given, is the dialog's size kept by the caller (see TFileRequest).

@@ -60,22 +60,6 @@ QIcon TextIcon(const QString& Text, const QColor& Color) {
   return QIcon(pm);
 }
 
-// "Log files|*.log|all|*.*" in the form the file dialog takes. "*.*"
-// matches every name, as on Windows.
-QStringList NameFilters(const QString& Filter) {
-  QStringList out;
-  const QStringList parts = Filter.split('|');
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
-    for (QString& p : patterns) {
-      p = p.trimmed();
-      if (p == "*.*") p = "*";
-    }
-    out << parts[i] + " (" + patterns.join(' ') + ")";
-  }
-  return out;
-}
-
 int FontStyleBits(const QFont& f) {
   return (f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) | (f.strikeOut() ? 8 : 0);
 }

@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "common/base/CommandLineSplit.h"
+#include "platform/Session.h"
 #include "platform/SystemInfo.h"
 
 #include <cerrno>
@@ -313,7 +314,7 @@ uint32_t WaitProcess(TProcessHandle& Handle, int Milliseconds) {
 }
 
 TLogonType CurrentLogonType() {
-  if (!GetEnv("DISPLAY").empty() || !GetEnv("WAYLAND_DISPLAY").empty()) return ltInteractive;
+  if (HasGraphicalSession()) return ltInteractive;
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return ltBatch;
   close(fd);

@@ -19,9 +19,9 @@ namespace {
 QComboBox* UnitCombo(QWidget* Parent, const char* Name, bool Days) {
   auto* c = new QComboBox(Parent);
   c->setObjectName(Name);
-  c->addItem(Q(Tr("minute(s)")));
-  c->addItem(Q(Tr("hour(s)")));
-  if (Days) c->addItem(Q(Tr("day(s)")));
+  c->addItem(Q(TrDialogs("minute(s)")));
+  c->addItem(Q(TrDialogs("hour(s)")));
+  if (Days) c->addItem(Q(TrDialogs("day(s)")));
   return c;
 }
 
@@ -52,36 +52,36 @@ QCheckBox* Box(QWidget* Parent, const char* Name, const std::string& Text) {
 
 TAdvancedScheduleDialog::TAdvancedScheduleDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("AdvancedScheduleDialog");
-  setWindowTitle(Q(Tr("Advanced Schedule Options")));
-  cbExpire = Box(this, "cbExpire", Tr("Expire:"));
+  setWindowTitle(Q(TrDialogs("Advanced Schedule Options")));
+  cbExpire = Box(this, "cbExpire", TrDialogs("Expire:"));
   dtExpire = new QDateTimeEdit(this);
   dtExpire->setObjectName("dtExpire");
   dtExpire->setCalendarPopup(true);
-  cbRepeat = Box(this, "cbRepeat", Tr("Repeat task:"));
+  cbRepeat = Box(this, "cbRepeat", TrDialogs("Repeat task:"));
   reInterval = Value(this, "reInterval");
   cbIntervalUnit = UnitCombo(this, "cbIntervalUnit", false);
   reDuration = Value(this, "reDuration");
   cbDurationUnit = UnitCombo(this, "cbDurationUnit", false);
-  cbStopAtEnd = Box(this, "cbStopAtEnd", Tr("Stop all running tasks at end of repetition duration"));
-  cbLimit = Box(this, "cbLimit", Tr("Stop task if it runs longer than:"));
+  cbStopAtEnd = Box(this, "cbStopAtEnd", TrDialogs("Stop all running tasks at end of repetition duration"));
+  cbLimit = Box(this, "cbLimit", TrDialogs("Stop task if it runs longer than:"));
   reLimit = Value(this, "reLimit");
   cbLimitUnit = UnitCombo(this, "cbLimitUnit", true);
-  cbReRun = Box(this, "cbReRun", Tr("Run task as soon as possible after a scheduled start is missed"));
-  cbPowerOnly = Box(this, "cbPowerOnly", Tr("Start the task only if the computer is on AC power"));
-  cbStopBattery = Box(this, "cbStopBattery", Tr("Stop if the computer switches to battery power"));
-  cbWakeUp = Box(this, "cbWakeUp", Tr("Wake the computer to run this task"));
-  cbNetwork = Box(this, "cbNetwork", Tr("Start the task only if a network connection is available"));
+  cbReRun = Box(this, "cbReRun", TrDialogs("Run task as soon as possible after a scheduled start is missed"));
+  cbPowerOnly = Box(this, "cbPowerOnly", TrDialogs("Start the task only if the computer is on AC power"));
+  cbStopBattery = Box(this, "cbStopBattery", TrDialogs("Stop if the computer switches to battery power"));
+  cbWakeUp = Box(this, "cbWakeUp", TrDialogs("Wake the computer to run this task"));
+  cbNetwork = Box(this, "cbNetwork", TrDialogs("Start the task only if a network connection is available"));
 
   auto* grid = new QGridLayout;
   grid->addWidget(cbExpire, 0, 0);
   grid->addWidget(dtExpire, 0, 1, 1, 2);
   grid->addWidget(cbRepeat, 1, 0, 1, 3);
-  auto* every = new QLabel(Q(Tr("Every:")), this);
+  auto* every = new QLabel(Q(TrDialogs("Every:")), this);
   every->setBuddy(reInterval);
   grid->addWidget(every, 2, 0, Qt::AlignRight);
   grid->addWidget(reInterval, 2, 1);
   grid->addWidget(cbIntervalUnit, 2, 2);
-  auto* duration = new QLabel(Q(Tr("for a duration of:")), this);
+  auto* duration = new QLabel(Q(TrDialogs("for a duration of:")), this);
   duration->setBuddy(reDuration);
   grid->addWidget(duration, 3, 0, Qt::AlignRight);
   grid->addWidget(reDuration, 3, 1);

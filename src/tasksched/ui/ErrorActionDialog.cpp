@@ -17,12 +17,12 @@ constexpr int Bits[] = {eaTaskNotFound, eaDestination, eaSourceNotFound, eaInval
 
 TErrorActionDialog::TErrorActionDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("ErrorActionDialog");
-  setWindowTitle(Q(Tr("Subsequent action")));
+  setWindowTitle(Q(TrDialogs("Subsequent action")));
   FGroup = new QGroupBox(this);
   FGroup->setObjectName("gbErrors");
-  const QString texts[] = {Q(Tr("Task file not found")), Q(Tr("Destination not accessible")),
-                           Q(Tr("Source directory not found")), Q(Tr("Invalid task configuration")),
-                           Q(Tr("Other errors during backup"))};
+  const QString texts[] = {Q(TrDialogs("Task file not found")), Q(TrDialogs("Destination not accessible")),
+                           Q(TrDialogs("Source directory not found")), Q(TrDialogs("Invalid task configuration")),
+                           Q(TrDialogs("Other errors during backup"))};
   auto* boxes = new QVBoxLayout(FGroup);
   for (int i = 0; i < 5; ++i) {
     FBoxes[i] = new QCheckBox(texts[i], FGroup);
@@ -36,7 +36,7 @@ TErrorActionDialog::TErrorActionDialog(QWidget* Parent) : QDialog(Parent) {
 }
 
 bool TErrorActionDialog::Execute(const QString& ActionText, int& Mask) {
-  FGroup->setTitle(Q(SafeFormat(Tr("No %s on these errors"), {S(ActionText)})));
+  FGroup->setTitle(Q(SafeFormat(TrDialogs("No %s on these errors"), {S(ActionText)})));
   for (int i = 0; i < 5; ++i) FBoxes[i]->setChecked(Mask & Bits[i]);
   PlaceWindow(this, QPoint(-1, -1));
   if (exec() != QDialog::Accepted) return false;

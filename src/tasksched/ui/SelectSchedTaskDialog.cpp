@@ -20,21 +20,42 @@
 #include <QVBoxLayout>
 
 namespace {
+// A field whose text ends in an ellipsis when it is wider than the field;
+// the hint then holds it whole.
+class TElidedLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+  void SetFullText(const QString& Text) {
+    FFull = Text;
+    Elide();
+  }
+  QString FullText() const { return FFull; }
+
+protected:
+  void resizeEvent(QResizeEvent* Event) override {
+    QLabel::resizeEvent(Event);
+    Elide();
+  }
+
+private:
+  void Elide() {
+    const QString shown = fontMetrics().elidedText(FFull, Qt::ElideRight, width());
+    setText(shown);
+    setToolTip(shown == FFull ? QString() : FFull);
+  }
+  QString FFull;
+};
+
 QLabel* Field(QWidget* Parent, const char* Name) {
-  auto* l = new QLabel(Parent);
+  auto* l = new TElidedLabel(Parent);
   l->setObjectName(Name);
   l->setTextInteractionFlags(Qt::TextSelectableByMouse);
   l->setMinimumWidth(120);
+  l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return l;
 }
 
-// Long texts end in an ellipsis; the hint keeps them whole.
-void SetField(QLabel* Label, const std::string& Text) {
-  const QString full = Q(Text);
-  const QString shown = Label->fontMetrics().elidedText(full, Qt::ElideRight, std::max(120, Label->width()));
-  Label->setText(shown);
-  Label->setToolTip(shown == full ? QString() : full);
-}
+void SetField(QLabel* Label, const std::string& Text) { static_cast<TElidedLabel*>(Label)->SetFullText(Q(Text)); }
 }  // namespace
 
 TSelectSchedTaskDialog::TSelectSchedTaskDialog(TWinTaskScheduler& Scheduler, const std::string& Filter, QWidget* Parent)
@@ -43,16 +64,15 @@ TSelectSchedTaskDialog::TSelectSchedTaskDialog(TWinTaskScheduler& Scheduler, con
   lvTasks = new QTreeWidget(this);
   lvTasks->setObjectName("lvTasks");
   lvTasks->setRootIsDecorated(false);
-  lvTasks->setHeaderLabels({Q(Tr("Name")), Q(Tr("Status")), Q(Tr("Last run time")), Q(Tr("Next run time"))});
+  lvTasks->setHeaderLabels({Q(TrDialogs("Name")), Q(TrDialogs("Status")), Q(TrDialogs("Last run time")), Q(TrDialogs("Next run time"))});
   lvTasks->header()->setStretchLastSection(false);
   lvTasks->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   lvTasks->setColumnWidth(1, 81);
   lvTasks->setColumnWidth(2, 121);
   lvTasks->setColumnWidth(3, 121);
 
-  auto* details = new QGroupBox(this);
+  auto* details = gbProperties = new QGroupBox(this);
   details->setObjectName("gbProperties");
-  gbCaption = Field(details, "lbCaption");
   lbUser = Field(details, "lbUser");
   lbDescription = Field(details, "lbDescription");
   lbCreated = Field(details, "lbCreated");
@@ -65,25 +85,25 @@ TSelectSchedTaskDialog::TSelectSchedTaskDialog(TWinTaskScheduler& Scheduler, con
   lbTriggers = new QListWidget(details);
   lbTriggers->setObjectName("lbTriggers");
   auto* form = new QFormLayout(details);
-  form->addRow(gbCaption);
-  form->addRow(Q(Tr("User account:")), lbUser);
-  form->addRow(Q(Tr("Description:")), lbDescription);
-  form->addRow(Q(Tr("Created:")), lbCreated);
-  form->addRow(Q(Tr("Creator:")), lbCreator);
-  form->addRow(Q(Tr("Application:")), lbApplication);
-  form->addRow(Q(Tr("Command line parameters:")), lbParameters);
-  form->addRow(Q(Tr("Start in (optional):")), lbStartIn);
-  form->addRow(Q(Tr("Enabled:")), cbEnabled);
-  form->addRow(Q(Tr("Time schedule:")), lbTriggers);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  form->addRow(Q(TrDialogs("User account:")), lbUser);
+  form->addRow(Q(TrDialogs("Description:")), lbDescription);
+  form->addRow(Q(TrDialogs("Created:")), lbCreated);
+  form->addRow(Q(TrDialogs("Creator:")), lbCreator);
+  form->addRow(Q(TrDialogs("Application:")), lbApplication);
+  form->addRow(Q(TrDialogs("Command line parameters:")), lbParameters);
+  form->addRow(Q(TrDialogs("Start in (optional):")), lbStartIn);
+  form->addRow(Q(TrDialogs("Enabled:")), cbEnabled);
+  form->addRow(Q(TrDialogs("Time schedule:")), lbTriggers);
 
-  btRun = new QPushButton(Q(Tr("Run task")), this);
+  btRun = new QPushButton(Q(TrDialogs("Run task")), this);
   btRun->setObjectName("btRun");
-  btDelete = new QPushButton(Q(Tr("Delete task")), this);
+  btDelete = new QPushButton(Q(TrDialogs("Delete task")), this);
   btDelete->setObjectName("btDelete");
-  btEdit = new QPushButton(Q(Tr("Edit task")), this);
+  btEdit = new QPushButton(Q(TrDialogs("Edit task")), this);
   btEdit->setObjectName("btEdit");
   btEdit->setDefault(true);
-  btClose = new QPushButton(Q(Tr("Close")), this);
+  btClose = new QPushButton(Q(TrDialogs("Close")), this);
   btClose->setObjectName("btClose");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btRun);
@@ -130,12 +150,12 @@ int TSelectSchedTaskDialog::FillList(bool Refresh) {
       TWinRegisteredTask& task = folder->Tasks(i);
       if (task.IndexOfApp(FFilter) < 0) continue;
       std::string last = task.LastRunTimeAsString();
-      if (last.empty()) last = Tr("Not yet run");
+      if (last.empty()) last = TrDialogs("Not yet run");
       std::string next = task.NextRunTimeAsString();
       if (next.empty() && task.Definition().TriggerCount() > 0) {
         const TWinTaskTriggerType first = task.Definition().Triggers(0).TriggerType();
-        if (first == ttEvent) next = Tr("on wake up");
-        else if (first == ttLogon) next = Tr("on logon");
+        if (first == ttEvent) next = TrDialogs("on wake up");
+        else if (first == ttLogon) next = TrDialogs("on logon");
       }
       auto* item = new QTreeWidgetItem(lvTasks, {Q(task.TaskName()), Q(task.StatusAsString()), Q(last), Q(next)});
       item->setData(0, Qt::UserRole, i);
@@ -157,8 +177,9 @@ void TSelectSchedTaskDialog::ShowDetails() {
   lbTriggers->clear();
   if (FSelectedTaskIndex < 0 || FSelectedTaskIndex >= folder->TaskCount()) {
     FSelectedTaskIndex = -1;
-    for (QLabel* l : {gbCaption, lbUser, lbDescription, lbCreated, lbCreator, lbApplication, lbParameters, lbStartIn})
-      l->clear();
+    gbProperties->setTitle(QString());
+    for (QLabel* l : {lbUser, lbDescription, lbCreated, lbCreator, lbApplication, lbParameters, lbStartIn})
+      SetField(l, {});
     cbEnabled->setEnabled(false);
     btRun->setEnabled(false);
     btDelete->setEnabled(false);
@@ -166,7 +187,7 @@ void TSelectSchedTaskDialog::ShowDetails() {
   }
   TWinRegisteredTask& task = folder->Tasks(FSelectedTaskIndex);
   TWinTask& def = task.Definition();
-  SetField(gbCaption, Tr("Properties of task: ") + task.TaskName());
+  gbProperties->setTitle(Q(TrDialogs("Properties of task: ") + task.TaskName()));
   SetField(lbUser, def.UserId());
   SetField(lbDescription, def.Description());
   SetField(lbCreated, def.DateAsString());
@@ -180,7 +201,7 @@ void TSelectSchedTaskDialog::ShowDetails() {
   const TWinTaskStatus status = task.Status();
   cbEnabled->setEnabled(status == tsReady || status == tsDisabled);
   cbEnabled->setChecked(status != tsDisabled);
-  cbEnabled->setText(Q(status != tsDisabled ? Tr("Yes") : Tr("No")));
+  cbEnabled->setText(Q(status != tsDisabled ? TrDialogs("Yes") : TrDialogs("No")));
   btDelete->setEnabled(true);
   UpdateRunButton();
 }
@@ -193,7 +214,7 @@ void TSelectSchedTaskDialog::UpdateRunButton() {
   }
   const TWinTaskStatus status = folder->Tasks(FSelectedTaskIndex).Status();
   btRun->setEnabled(status != tsDisabled);
-  btRun->setText(Q(status == tsRunning ? Tr("Stop task") : Tr("Run task")));
+  btRun->setText(Q(status == tsRunning ? TrDialogs("Stop task") : TrDialogs("Run task")));
 }
 
 void TSelectSchedTaskDialog::CheckStatus() {
@@ -214,9 +235,9 @@ void TSelectSchedTaskDialog::RunOrStop() {
   try {
     const TWinTaskStatus status = task.Status();
     if (status == tsRunning) {
-      if (ConfirmText(Q(Tr("Stop selected task?")))) task.Stop();
+      if (ConfirmText(Q(TrDialogs("Stop selected task?")))) task.Stop();
     } else if (status == tsReady || status == tsQueued) {
-      if (ConfirmText(Q(Tr("Run selected task?")))) task.Run();
+      if (ConfirmText(Q(TrDialogs("Run selected task?")))) task.Run();
     }
   } catch (const ETaskSchedulerError& e) {
     ShowErrorText(Q(e.what()));
@@ -237,7 +258,7 @@ void TSelectSchedTaskDialog::SetEnabled(bool On) {
 }
 
 void TSelectSchedTaskDialog::DeleteTask() {
-  if (FSelectedTaskIndex < 0 || !ConfirmText(Q(Tr("Delete selected task?")))) return;
+  if (FSelectedTaskIndex < 0 || !ConfirmText(Q(TrDialogs("Delete selected task?")))) return;
   TWinTaskFolder* folder = FScheduler->TaskFolder();
   const std::string name = folder->Tasks(FSelectedTaskIndex).TaskName();
   if (!folder->DeleteTask(name)) {
@@ -258,7 +279,7 @@ int TSelectSchedTaskDialog::SelectedTrigger() const {
 }
 
 void TSelectSchedTaskDialog::accept() {
-  if (FSelectedTaskIndex < 0 && ConfirmText(Q(Tr("No task selected - rectify?")))) return;
+  if (FSelectedTaskIndex < 0 && ConfirmText(Q(TrDialogs("No task selected - rectify?")))) return;
   QDialog::accept();
 }
 
@@ -275,7 +296,7 @@ void TSelectSchedTaskDialog::hideEvent(QHideEvent* Event) {
 int SelectSchedTask(QWidget* Parent, const std::string& Title, TWinTaskScheduler& Scheduler, int& TriggerIndex,
                     int& TaskIndex, const std::string& Filter) {
   TSelectSchedTaskDialog d(Scheduler, Filter, Parent);
-  d.setWindowTitle(Q(Tr("Select Scheduled Task") + " (" + Title + ")"));
+  d.setWindowTitle(Q(TrDialogs("Select Scheduled Task") + " (" + Title + ")"));
   if (d.FillList(true) == 0) return 7;
   PlaceWindow(&d, QPoint(-1, -1));
   int result = d.exec();

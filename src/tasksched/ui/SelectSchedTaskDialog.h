@@ -12,6 +12,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QCheckBox;
+class QGroupBox;
 class QTimer;
 class QTreeWidget;
 class TWinTaskScheduler;
@@ -25,6 +26,9 @@ public:
   int SelectedTaskIndex() const { return FSelectedTaskIndex; }
   int SelectedTrigger() const;
   bool Changed() const { return FChanged; }
+  // The timer's step: when the status of any task differs from the last
+  // fill, the list is filled again.
+  void CheckStatus();
   void accept() override;
 
 protected:
@@ -34,7 +38,6 @@ protected:
 private:
   void ShowDetails();
   void UpdateRunButton();
-  void CheckStatus();
   void RunOrStop();
   void DeleteTask();
   void SetEnabled(bool On);
@@ -46,7 +49,8 @@ private:
   bool FFilling = false;
   std::vector<int> LastStatus;
   QTreeWidget* lvTasks;
-  QLabel *gbCaption, *lbUser, *lbDescription, *lbCreated, *lbCreator, *lbApplication, *lbParameters, *lbStartIn;
+  QGroupBox* gbProperties;
+  QLabel *lbUser, *lbDescription, *lbCreated, *lbCreator, *lbApplication, *lbParameters, *lbStartIn;
   QCheckBox* cbEnabled;
   QListWidget* lbTriggers;
   QPushButton *btRun, *btDelete, *btEdit, *btClose;

@@ -75,7 +75,7 @@ void ShowDelayIn(TRangeEdit* Edit, QComboBox* Unit, int Seconds) {
   Unit->setCurrentIndex(v.Unit);
   Edit->SetMaxValue(DelayMax(v.Unit));
   Edit->SetValue(v.Value);
-  Edit->setToolTip(Q(Tr("Number of ") + DelayUnitText(v.Unit)));
+  Edit->setToolTip(Q(TrDialogs("Number of ") + DelayUnitText(v.Unit)));
 }
 
 int DelayOf(const QCheckBox* On, const TRangeEdit* Edit, const QComboBox* Unit) {
@@ -105,9 +105,9 @@ TTaskScheduleDialog::TTaskScheduleDialog(QWidget* Parent) : QDialog(Parent) {
   FPages->addWidget(schedule);
   FPages->addWidget(account);
 
-  btBack = Named(new QPushButton(Q(Tr("< Back")), this), "btBack");
-  btNext = Named(new QPushButton(Q(Tr("Next >")), this), "btNext");
-  btCancel = Named(new QPushButton(Q(Tr("Cancel")), this), "btCancel");
+  btBack = Named(new QPushButton(Q(TrDialogs("< Back")), this), "btBack");
+  btNext = Named(new QPushButton(Q(TrDialogs("Next >")), this), "btNext");
+  btCancel = Named(new QPushButton(Q(TrDialogs("Cancel")), this), "btCancel");
   btNext->setDefault(true);
   connect(btBack, &QPushButton::clicked, this, &TTaskScheduleDialog::Back);
   connect(btNext, &QPushButton::clicked, this, &TTaskScheduleDialog::Next);
@@ -129,7 +129,7 @@ void TTaskScheduleDialog::BuildSettingsPage(QWidget* p) {
   lbTasks = new QLabel(p);
   edTasks = Named(new QLineEdit(p), "edTasks");
   lbTasks->setBuddy(edTasks);
-  btAddTask = Named(new QPushButton(Q(Tr("Add task")), p), "btAddTask");
+  btAddTask = Named(new QPushButton(Q(TrDialogs("Add task")), p), "btAddTask");
   edCmdParams = Named(new QLineEdit(p), "edCmdParams");
   edCmdParams->setReadOnly(true);
   edUserParams = Named(new QLineEdit(p), "edUserParams");
@@ -137,46 +137,46 @@ void TTaskScheduleDialog::BuildSettingsPage(QWidget* p) {
   btStartIn = Named(new QPushButton("...", p), "btStartIn");
   edIniFile = Named(new QLineEdit(p), "edIniFile");
   cbStatusWindow = List(p, "cbStatusWindow",
-                        {Tr("Wait for prompt"), Tr("Close automatically"), Tr("Not visible"), Tr("Wait only on errors"),
-                         Tr("Not visible except on errors")});
+                        {TrDialogs("Wait for prompt"), TrDialogs("Close automatically"), TrDialogs("Not visible"), TrDialogs("Wait only on errors"),
+                         TrDialogs("Not visible except on errors")});
   reCloseAfter = Range(p, "reCloseAfter", 1, 99);
-  cbNoSplash = Named(new QCheckBox(Q(Tr("No splash screen")), p), "cbNoSplash");
+  cbNoSplash = Named(new QCheckBox(Q(TrDialogs("No splash screen")), p), "cbNoSplash");
   cbSubsequent = List(p, "cbSubsequent",
-                      {Tr("None"), Tr("Standby"), Tr("Hibernate"), Tr("Logoff"), Tr("Shutdown"), Tr("Restart")});
-  btErrorHandling = Named(new QPushButton(Q(Tr("Error handling")), p), "btErrorHandling");
-  cbLogMode = List(p, "cbLogMode", {Tr("As in task"), Tr("Short"), Tr("Long"), Tr("Verbose")});
-  cbParallel = Named(new QCheckBox(Q(Tr("Parallel processing of tasks")), p), "cbParallel");
-  cbPriority = List(p, "cbPriority", {Tr("Normal"), Tr("Low"), Tr("High")});
+                      {TrDialogs("None"), TrDialogs("Standby"), TrDialogs("Hibernate"), TrDialogs("Logoff"), TrDialogs("Shutdown"), TrDialogs("Restart")});
+  btErrorHandling = Named(new QPushButton(Q(TrDialogs("Error handling")), p), "btErrorHandling");
+  cbLogMode = List(p, "cbLogMode", {TrDialogs("As in task"), TrDialogs("Short"), TrDialogs("Long"), TrDialogs("Verbose")});
+  cbParallel = Named(new QCheckBox(Q(TrDialogs("Parallel processing of tasks")), p), "cbParallel");
+  cbPriority = List(p, "cbPriority", {TrDialogs("Normal"), TrDialogs("Low"), TrDialogs("High")});
 
   auto* g = new QGridLayout(p);
   int r = 0;
   g->addWidget(lbTasks, r, 0);
   g->addWidget(edTasks, r, 1, 1, 2);
   g->addWidget(btAddTask, r++, 3);
-  g->addWidget(new QLabel(Q(Tr("Command line parameters")), p), r, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("Command line parameters")), p), r, 0);
   g->addWidget(edCmdParams, r++, 1, 1, 3);
-  g->addWidget(new QLabel(Q(Tr("User defined parameters:")), p), r, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("User defined parameters:")), p), r, 0);
   g->addWidget(edUserParams, r++, 1, 1, 3);
-  g->addWidget(new QLabel(Q(Tr("Start in (optional):")), p), r, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("Start in (optional):")), p), r, 0);
   g->addWidget(edStartIn, r, 1, 1, 2);
   g->addWidget(btStartIn, r++, 3);
-  g->addWidget(new QLabel(Q(Tr("Ini file:")), p), r, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("Ini file:")), p), r, 0);
   g->addWidget(edIniFile, r++, 1, 1, 3);
-  g->addWidget(new QLabel(Q(Tr("Status window")), p), r, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("Status window")), p), r, 0);
   g->addWidget(cbStatusWindow, r, 1);
-  g->addWidget(new QLabel(Q(Tr("Close after:")), p), r, 2);
+  g->addWidget(new QLabel(Q(TrDialogs("Close after:")), p), r, 2);
   auto* close = new QHBoxLayout;
   close->addWidget(reCloseAfter);
-  close->addWidget(new QLabel(Q(Tr("seconds")), p));
+  close->addWidget(new QLabel(Q(TrDialogs("seconds")), p));
   g->addLayout(close, r++, 3);
   g->addWidget(cbNoSplash, r++, 1, 1, 3);
-  g->addWidget(new QLabel(Q(Tr("Subsequent action")), p), r, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("Subsequent action")), p), r, 0);
   g->addWidget(cbSubsequent, r, 1);
   g->addWidget(btErrorHandling, r++, 2);
-  g->addWidget(new QLabel(Q(Tr("Log mode")), p), r, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("Log mode")), p), r, 0);
   g->addWidget(cbLogMode, r++, 1);
   g->addWidget(cbParallel, r++, 1, 1, 3);
-  g->addWidget(new QLabel(Q(Tr("Process priority")), p), r, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("Process priority")), p), r, 0);
   g->addWidget(cbPriority, r++, 1);
   g->setRowStretch(r, 1);
   g->setColumnStretch(1, 1);
@@ -190,7 +190,7 @@ void TTaskScheduleDialog::BuildSettingsPage(QWidget* p) {
   connect(btAddTask, &QPushButton::clicked, this, &TTaskScheduleDialog::AddTasks);
   connect(btStartIn, &QPushButton::clicked, this, [this] {
     QString dir = edStartIn->text().isEmpty() ? QFileInfo(Q(ProgramPath)).absolutePath() : edStartIn->text();
-    if (SelectDirectory(this, Q(Tr("Select backup directory")), dir)) edStartIn->setText(dir);
+    if (SelectDirectory(this, Q(TrDialogs("Select backup directory")), dir)) edStartIn->setText(dir);
   });
   connect(btErrorHandling, &QPushButton::clicked, this, [this] {
     TErrorActionDialog d(this);
@@ -201,37 +201,37 @@ void TTaskScheduleDialog::BuildSettingsPage(QWidget* p) {
 void TTaskScheduleDialog::BuildSchedulePage(QWidget* p) {
   lbScheduleCaption = Named(new QLabel(p), "lbScheduleCaption");
   cbPerform = List(p, "cbPerform",
-                   {Tr("Daily"), Tr("Weekly"), Tr("Monthly"), Tr("One time only"), Tr("On logon"),
-                    Tr("On waking up the computer")});
-  cbEnabled = Named(new QCheckBox(Q(Tr("Schedule enabled")), p), "cbEnabled");
+                   {TrDialogs("Daily"), TrDialogs("Weekly"), TrDialogs("Monthly"), TrDialogs("One time only"), TrDialogs("On logon"),
+                    TrDialogs("On waking up the computer")});
+  cbEnabled = Named(new QCheckBox(Q(TrDialogs("Schedule enabled")), p), "cbEnabled");
   dtStartDate = Named(new QDateEdit(p), "dtStartDate");
   dtStartDate->setCalendarPopup(true);
   dtStartTime = Named(new QTimeEdit(p), "dtStartTime");
   dtStartTime->setDisplayFormat("HH:mm");
-  btAdvanced = Named(new QPushButton(Q(Tr("Advanced settings ...")), p), "btAdvanced");
+  btAdvanced = Named(new QPushButton(Q(TrDialogs("Advanced settings ...")), p), "btAdvanced");
   FKinds = Named(new QStackedWidget(p), "FKinds");
 
   // Daily.
   auto* daily = new QWidget(FKinds);
-  rbEveryDay = Named(new QRadioButton(Q(Tr("Every day")), daily), "rbEveryDay");
-  rbEveryNDays = Named(new QRadioButton(Q(Tr("Every")), daily), "rbEveryNDays");
+  rbEveryDay = Named(new QRadioButton(Q(TrDialogs("Every day")), daily), "rbEveryDay");
+  rbEveryNDays = Named(new QRadioButton(Q(TrDialogs("Every")), daily), "rbEveryNDays");
   reDays = Range(daily, "reDays", 2, 99);
   auto* dl = new QGridLayout(daily);
   dl->addWidget(rbEveryDay, 0, 0, 1, 3);
   dl->addWidget(rbEveryNDays, 1, 0);
   dl->addWidget(reDays, 1, 1);
-  dl->addWidget(new QLabel(Q(Tr("days")), daily), 1, 2);
+  dl->addWidget(new QLabel(Q(TrDialogs("days")), daily), 1, 2);
   dl->setRowStretch(2, 1);
   dl->setColumnStretch(3, 1);
   // Weekly.
   auto* weekly = new QWidget(FKinds);
   reWeeks = Range(weekly, "reWeeks", 1, 99);
   auto* wl = new QGridLayout(weekly);
-  wl->addWidget(new QLabel(Q(Tr("Every")), weekly), 0, 0);
+  wl->addWidget(new QLabel(Q(TrDialogs("Every")), weekly), 0, 0);
   wl->addWidget(reWeeks, 0, 1);
-  wl->addWidget(new QLabel(Q(Tr("weeks")), weekly), 0, 2);
-  const std::string days[] = {Tr("Monday"), Tr("Tuesday"), Tr("Wednesday"), Tr("Thursday"),
-                              Tr("Friday"), Tr("Saturday"), Tr("Sunday")};
+  wl->addWidget(new QLabel(Q(TrDialogs("weeks")), weekly), 0, 2);
+  const std::string days[] = {TrDialogs("Monday"), TrDialogs("Tuesday"), TrDialogs("Wednesday"), TrDialogs("Thursday"),
+                              TrDialogs("Friday"), TrDialogs("Saturday"), TrDialogs("Sunday")};
   for (int i = 0; i < 7; ++i) {
     cbWeekDays[i] = new QCheckBox(Q(days[i]), weekly);
     cbWeekDays[i]->setObjectName(QString("cbWeekDay%1").arg(i));
@@ -247,26 +247,26 @@ void TTaskScheduleDialog::BuildSchedulePage(QWidget* p) {
   wl->setRowStretch(3, 1);
   // Monthly.
   auto* monthly = new QWidget(FKinds);
-  rbDays = Named(new QRadioButton(Q(Tr("Days:")), monthly), "rbDays");
-  rbOn = Named(new QRadioButton(Q(Tr("On:")), monthly), "rbOn");
+  rbDays = Named(new QRadioButton(Q(TrDialogs("Days:")), monthly), "rbDays");
+  rbOn = Named(new QRadioButton(Q(TrDialogs("On:")), monthly), "rbOn");
   ccDays = Named(new TCheckComboBox(monthly), "ccDays");
   QStringList dayItems;
   for (int d = 1; d <= 31; ++d) dayItems << QString::number(d);
-  dayItems << Q(Tr("Last"));
+  dayItems << Q(TrDialogs("Last"));
   ccDays->SetItems(dayItems);
   ccWeeks = Named(new TCheckComboBox(monthly), "ccWeeks");
-  ccWeeks->SetItems({Q(Tr("First|1st")), Q(Tr("Second|2nd")), Q(Tr("Third|3rd")), Q(Tr("Fourth|4th")), Q(Tr("Last"))});
+  ccWeeks->SetItems({Q(TrDialogs("First|1st")), Q(TrDialogs("Second|2nd")), Q(TrDialogs("Third|3rd")), Q(TrDialogs("Fourth|4th")), Q(TrDialogs("Last"))});
   ccWeekdays = Named(new TCheckComboBox(monthly), "ccWeekdays");
-  ccWeekdays->SetItems({Q(Tr("Monday|Mo")), Q(Tr("Tuesday|Tu")), Q(Tr("Wednesday|We")), Q(Tr("Thursday|Th")),
-                        Q(Tr("Friday|Fr")), Q(Tr("Saturday|Sa")), Q(Tr("Sunday|Su"))});
+  ccWeekdays->SetItems({Q(TrDialogs("Monday|Mo")), Q(TrDialogs("Tuesday|Tu")), Q(TrDialogs("Wednesday|We")), Q(TrDialogs("Thursday|Th")),
+                        Q(TrDialogs("Friday|Fr")), Q(TrDialogs("Saturday|Sa")), Q(TrDialogs("Sunday|Su"))});
   auto* ml = new QGridLayout(monthly);
   ml->addWidget(rbDays, 0, 0);
   ml->addWidget(ccDays, 0, 1, 1, 2);
   ml->addWidget(rbOn, 1, 0);
   ml->addWidget(ccWeeks, 1, 1);
   ml->addWidget(ccWeekdays, 1, 2);
-  const std::string months[] = {Tr("Jan"), Tr("Feb"), Tr("Mar"), Tr("Apr"), Tr("May"), Tr("Jun"),
-                                Tr("Jul"), Tr("Aug"), Tr("Sep"), Tr("Oct"), Tr("Nov"), Tr("Dec")};
+  const std::string months[] = {TrDialogs("Jan"), TrDialogs("Feb"), TrDialogs("Mar"), TrDialogs("Apr"), TrDialogs("May"), TrDialogs("Jun"),
+                                TrDialogs("Jul"), TrDialogs("Aug"), TrDialogs("Sep"), TrDialogs("Oct"), TrDialogs("Nov"), TrDialogs("Dec")};
   auto* monthBox = new QGridLayout;
   for (int i = 0; i < 12; ++i) {
     cbMonths[i] = new QCheckBox(Q(months[i]), monthly);
@@ -283,7 +283,7 @@ void TTaskScheduleDialog::BuildSchedulePage(QWidget* p) {
   ml->setRowStretch(3, 1);
   // One time.
   auto* once = new QWidget(FKinds);
-  cbRandomDelay = Named(new QCheckBox(Q(Tr("Delay task for up to (random delay):")), once), "cbRandomDelay");
+  cbRandomDelay = Named(new QCheckBox(Q(TrDialogs("Delay task for up to (random delay):")), once), "cbRandomDelay");
   reRandomDelay = Range(once, "reRandomDelay", 1, 599);
   cbRandomUnit = DelayUnits(once, "cbRandomUnit");
   auto* ol = new QGridLayout(once);
@@ -297,10 +297,10 @@ void TTaskScheduleDialog::BuildSchedulePage(QWidget* p) {
   lbEventTitle = Named(new QLabel(event), "lbEventTitle");
   edLogonUser = Named(new QLineEdit(event), "edLogonUser");
   edLogonUser->setReadOnly(true);
-  cbActivate = Named(new QCheckBox(Q(Tr("Activate:")), event), "cbActivate");
-  btUserEvent = Named(new QPushButton(Q(Tr("User defined event")), event), "btUserEvent");
-  btResetEvent = Named(new QPushButton(Q(Tr("Reset to default event")), event), "btResetEvent");
-  cbDelay = Named(new QCheckBox(Q(Tr("Delay task for:")), event), "cbDelay");
+  cbActivate = Named(new QCheckBox(Q(TrDialogs("Activate:")), event), "cbActivate");
+  btUserEvent = Named(new QPushButton(Q(TrDialogs("User defined event")), event), "btUserEvent");
+  btResetEvent = Named(new QPushButton(Q(TrDialogs("Reset to default event")), event), "btResetEvent");
+  cbDelay = Named(new QCheckBox(Q(TrDialogs("Delay task for:")), event), "cbDelay");
   reDelay = Range(event, "reDelay", 1, 599);
   cbDelayUnit = DelayUnits(event, "cbDelayUnit");
   auto* el = new QGridLayout(event);
@@ -317,10 +317,10 @@ void TTaskScheduleDialog::BuildSchedulePage(QWidget* p) {
 
   auto* g = new QGridLayout(p);
   g->addWidget(lbScheduleCaption, 0, 0, 1, 4);
-  g->addWidget(new QLabel(Q(Tr("Perform this task:")), p), 1, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("Perform this task:")), p), 1, 0);
   g->addWidget(cbPerform, 1, 1);
   g->addWidget(cbEnabled, 1, 2, 1, 2);
-  g->addWidget(new QLabel(Q(Tr("Start time:")), p), 2, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("Start time:")), p), 2, 0);
   g->addWidget(dtStartDate, 2, 1);
   g->addWidget(dtStartTime, 2, 2);
   g->addWidget(FKinds, 3, 0, 1, 4);
@@ -329,7 +329,7 @@ void TTaskScheduleDialog::BuildSchedulePage(QWidget* p) {
 
   connect(cbPerform, &QComboBox::currentIndexChanged, this, [this](int kind) {
     FKinds->setCurrentIndex(kind >= pkLogon ? kpEvent : kind);
-    lbEventTitle->setText(Q(kind == pkLogon ? Tr("On logon of:") : Tr("On waking up the computer:")));
+    lbEventTitle->setText(Q(kind == pkLogon ? TrDialogs("On logon of:") : TrDialogs("On waking up the computer:")));
     UpdateEnabled();
   });
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{rbEveryNDays, rbDays, cbRandomDelay, cbActivate, cbDelay})
@@ -338,13 +338,13 @@ void TTaskScheduleDialog::BuildSchedulePage(QWidget* p) {
     connect(unit, &QComboBox::activated, this, [edit, unit](int u) {
       edit->SetMaxValue(DelayMax(u));
       edit->SetValue(DelayResetValue(u));
-      edit->setToolTip(Q(Tr("Number of ") + DelayUnitText(u)));
+      edit->setToolTip(Q(TrDialogs("Number of ") + DelayUnitText(u)));
       (void)unit;
     });
   connect(btUserEvent, &QPushButton::clicked, this, [this] {
     TMemoDialog d(this);
     QString text = Q(QueryWithLineBreaks(wut));
-    if (d.Execute(lbEventTitle->text(), Q(Tr("Query string to select the event:")), text))
+    if (d.Execute(lbEventTitle->text(), Q(TrDialogs("Query string to select the event:")), text))
       wut = QueryWithoutLineBreaks(S(text));
   });
   connect(btResetEvent, &QPushButton::clicked, this, [this] { wut = DefaultWakeUpQuery(); });
@@ -356,21 +356,21 @@ void TTaskScheduleDialog::BuildSchedulePage(QWidget* p) {
 
 void TTaskScheduleDialog::BuildAccountPage(QWidget* p) {
   edDescription = Named(new QLineEdit(p), "edDescription");
-  rbLoggedOn = Named(new QRadioButton(Q(Tr("As logged-on user")), p), "rbLoggedOn");
-  rbWithPassword = Named(new QRadioButton(Q(Tr("As any user with password")), p), "rbWithPassword");
+  rbLoggedOn = Named(new QRadioButton(Q(TrDialogs("As logged-on user")), p), "rbLoggedOn");
+  rbWithPassword = Named(new QRadioButton(Q(TrDialogs("As any user with password")), p), "rbWithPassword");
   edUser = Named(new QLineEdit(p), "edUser");
   edPassword = Named(new QLineEdit(p), "edPassword");
   edPassword->setEchoMode(QLineEdit::Password);
-  cbHighest = Named(new QCheckBox(Q(Tr("Run with highest privileges")), p), "cbHighest");
+  cbHighest = Named(new QCheckBox(Q(TrDialogs("Run with highest privileges")), p), "cbHighest");
   auto* g = new QGridLayout(p);
-  g->addWidget(new QLabel(Q(Tr("Description:")), p), 0, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("Description:")), p), 0, 0);
   g->addWidget(edDescription, 0, 1, 1, 2);
-  g->addWidget(new QLabel(Q(Tr("Start this task:")), p), 1, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("Start this task:")), p), 1, 0);
   g->addWidget(rbLoggedOn, 1, 1, 1, 2);
   g->addWidget(rbWithPassword, 2, 1, 1, 2);
-  g->addWidget(new QLabel(Q(Tr("User:")), p), 3, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("User:")), p), 3, 0);
   g->addWidget(edUser, 3, 1, 1, 2);
-  g->addWidget(new QLabel(Q(Tr("Password:")), p), 4, 0);
+  g->addWidget(new QLabel(Q(TrDialogs("Password:")), p), 4, 0);
   g->addWidget(edPassword, 4, 1, 1, 2);
   g->addWidget(cbHighest, 5, 1, 1, 2);
   g->setRowStretch(6, 1);
@@ -383,7 +383,7 @@ void TTaskScheduleDialog::UpdateEnabled() {
   const int status = cbStatusWindow->currentIndex();
   reCloseAfter->setEnabled(status == swCloseAuto || status == swWaitOnErrors);
   btErrorHandling->setEnabled(cbSubsequent->currentIndex() != saNone);
-  btErrorHandling->setToolTip(Q(SafeFormat(Tr("Disable %s on errors"), {S(cbSubsequent->currentText())})));
+  btErrorHandling->setToolTip(Q(SafeFormat(TrDialogs("Disable %s on errors"), {S(cbSubsequent->currentText())})));
   reDays->setEnabled(rbEveryNDays->isChecked());
   ccDays->setEnabled(rbDays->isChecked());
   ccWeeks->setEnabled(!rbDays->isChecked());
@@ -487,14 +487,14 @@ int TTaskScheduleDialog::Execute(int TaskIndex, TAvAction Action, const std::str
 int TTaskScheduleDialog::Execute(int TaskIndex, int& TriggerIndex, TAvAction Action, const std::string& Options,
                                  const std::string& Name, const std::string& BaseFolder, int* ChosenTask) {
   if (!FScheduler || !FScheduler->TaskFolder()) {
-    ShowErrorText(Q(Tr("Scheduled tasks are not available on this computer!")));
+    ShowErrorText(Q(TrDialogs("Scheduled tasks are not available on this computer!")));
     return srCancelled;
   }
   FPath = WithTrailingDelimiter(BaseFolder);
   AvAction = Action;
   ActErr = 0;
   ShowProgPage = ActionShowsSettings(Action);
-  setWindowTitle(Q(Tr("Windows Scheduled Task Wizard") + " (" + ActionText(Action) + ")"));
+  setWindowTitle(Q(TrDialogs("Windows Scheduled Task Wizard") + " (" + ActionText(Action) + ")"));
   lbTasks->setText(Q(ActionTasksLabel(Action)));
   btErrorHandling->setVisible(Action == aaBackup);
   const bool fixedTasks = Action == aaSchedule || Action == aaStarter || Action == aaMailBackup;
@@ -522,11 +522,11 @@ int TTaskScheduleDialog::Run(int TaskIndex, int& TriggerIndex, const std::string
     if (ChosenTask) *ChosenTask = chosen;
     if (r == srNoTask) {
       if (AvAction == aaStarter) {
-        ShowErrorText(Q(SafeFormat(Tr("No scheduled tasks using %s found!"), {"AvStarter"})));
+        ShowErrorText(Q(SafeFormat(TrDialogs("No scheduled tasks using %s found!"), {"AvStarter"})));
         return srNoTask;
       }
       const char* program = AvAction == aaSchedule ? "AvPlaner" : "Arcavo";
-      if (!ConfirmText(Q(SafeFormat(Tr("No scheduled tasks using %s found!\r\nCreate new task?"), {program}))))
+      if (!ConfirmText(Q(SafeFormat(TrDialogs("No scheduled tasks using %s found!\r\nCreate new task?"), {program}))))
         return srCancelled;
       isNew = true;
       trigger = -1;
@@ -557,29 +557,29 @@ int TTaskScheduleDialog::Run(int TaskIndex, int& TriggerIndex, const std::string
     const TNewTaskCall call = NewTaskCall(AvAction, Name, options, FPath);
     FTaskName = call.TaskName;
     if (FScheduler->Refresh() != 0 || !FScheduler->TaskFolder()) {
-      ShowErrorText(Q(Tr("Scheduled tasks are not available on this computer!")));
+      ShowErrorText(Q(TrDialogs("Scheduled tasks are not available on this computer!")));
       return srCancelled;
     }
     folder = FScheduler->TaskFolder();
     if (const int existing = folder->IndexOfTask(FTaskName); existing >= 0) {
-      if (!ConfirmText(Q(SafeFormat(Tr("Task \"%s\" already exists - edit?"), {FTaskName})))) return srCancelled;
+      if (!ConfirmText(Q(SafeFormat(TrDialogs("Task \"%s\" already exists - edit?"), {FTaskName})))) return srCancelled;
       FTask = &folder->Tasks(existing).Definition();
       FTriggerIndex = FTask->TriggerCount() > 0 ? 0 : -1;
     } else {
       if (ActionUsesTaskFiles(AvAction)) {
         QString name = Q(FTaskName);
         while (true) {
-          if (!InputString(QPoint(-1, -1), Q(Tr("Task Scheduler")), Q(Tr("Name of new scheduled task:")), name))
+          if (!InputString(QPoint(-1, -1), Q(TrDialogs("Task Scheduler")), Q(TrDialogs("Name of new scheduled task:")), name))
             return srCancelled;
           if (!HasInvalidFileNameChar(S(name))) break;
-          ShowErrorText(Q(Tr("Task Scheduler") + "\r\n" +
-                          SafeFormat(Tr("\"%s\" contains invalid characters (%s)!"), {S(name), InvalidFileNameCharList()})));
+          ShowErrorText(Q(TrDialogs("Task Scheduler") + "\r\n" +
+                          SafeFormat(TrDialogs("\"%s\" contains invalid characters (%s)!"), {S(name), InvalidFileNameCharList()})));
         }
         FTaskName = S(name);
       }
       FNewTask = FScheduler->NewTask();
       if (!FNewTask) {
-        ShowErrorText(Q(Tr("Error creating new scheduled task!") + "\r\n- " + TaskErrorText(TaskErrCannotStart)));
+        ShowErrorText(Q(TrDialogs("Error creating new scheduled task!") + "\r\n- " + TaskErrorText(TaskErrCannotStart)));
         return srCancelled;
       }
       FTask = FNewTask.get();
@@ -590,12 +590,12 @@ int TTaskScheduleDialog::Run(int TaskIndex, int& TriggerIndex, const std::string
           if (!f.open(QIODevice::ReadOnly)) throw ETaskSchedulerError(S(f.errorString()), TaskErrMalformedXml);
           FTask->SetXmlText(f.readAll().toStdString());
         } catch (const ETaskSchedulerError& e) {
-          ShowErrorText(Q(Tr("Error creating new scheduled task!") + "\r\n- " + e.what()));
+          ShowErrorText(Q(TrDialogs("Error creating new scheduled task!") + "\r\n- " + e.what()));
           return srCancelled;
         }
         FTriggerIndex = FTask->TriggerCount() > 0 ? 0 : -1;
       } else {
-        FTask->SetDescription(Tr("This task was created by Arcavo"));
+        FTask->SetDescription(TrDialogs("This task was created by Arcavo"));
         FTask->SetAuthor(UserName());
         FTask->SetUserId(UserName());
         FTask->SetDate(NowDateTime());
@@ -673,14 +673,14 @@ bool TTaskScheduleDialog::TaskToFields(const std::string& Options) {
 bool TTaskScheduleDialog::TriggerToFields(int TriggerIndex) {
   FLoading = true;
   if (TriggerIndex < 0) {
-    lbScheduleCaption->setText(Q(Tr("New schedule")));
+    lbScheduleCaption->setText(Q(TrDialogs("New schedule")));
     cbPerform->setCurrentIndex(pkDaily);
     FLoading = false;
     UpdateEnabled();
     return true;
   }
   TWinTaskTrigger& t = FTask->Triggers(TriggerIndex);
-  lbScheduleCaption->setText(Q(TriggerOrdinal(TriggerIndex + 1) + Tr("Schedule")));
+  lbScheduleCaption->setText(Q(TriggerOrdinal(TriggerIndex + 1) + TrDialogs("Schedule")));
   cbEnabled->setChecked(t.Enabled());
   const TDateTime now = NowDateTime();
   if (t.StartTime() > 0) {
@@ -762,7 +762,7 @@ bool TTaskScheduleDialog::TriggerToFields(int TriggerIndex) {
   FLoading = false;
   if (!supported) {
     ShowErrorText(Q(SafeFormat(
-        Tr("The trigger mode \"%s\" is not supported by Arcavo.\r\nPlease use the Windows Task Scheduler for editing!"),
+        TrDialogs("The trigger mode \"%s\" is not supported by Arcavo.\r\nPlease use the Windows Task Scheduler for editing!"),
         {t.TriggerTypeAsString()})));
     return false;
   }
@@ -773,7 +773,7 @@ bool TTaskScheduleDialog::TriggerToFields(int TriggerIndex) {
 void TTaskScheduleDialog::ShowPage(int Page) {
   FPages->setCurrentIndex(Page);
   btBack->setEnabled(Page == pgAccount || (Page == pgSchedule && ShowProgPage));
-  btNext->setText(Page == pgAccount ? Q(Tr("Done")) : Q(Tr("Next >")));
+  btNext->setText(Page == pgAccount ? Q(TrDialogs("Done")) : Q(TrDialogs("Next >")));
 }
 
 void TTaskScheduleDialog::Next() {
@@ -803,14 +803,14 @@ void TTaskScheduleDialog::accept() {
 bool TTaskScheduleDialog::CheckSettingsPage() {
   const std::vector<std::string> items = SplitTaskList(S(edTasks->text()));
   if (items.empty()) {
-    ShowErrorText(Q(Tr("No tasks specified!")));
+    ShowErrorText(Q(TrDialogs("No tasks specified!")));
     return false;
   }
   if (ActionUsesTaskFiles(AvAction)) {
     for (const std::string& item : items) {
       const std::string path = CompletePath(FPath, item, ActionExtension(AvAction).substr(1));
       if (!QFileInfo::exists(Q(path))) {
-        ShowErrorText(Q(Tr("File not found:") + "\r\n" + path));
+        ShowErrorText(Q(TrDialogs("File not found:") + "\r\n" + path));
         return false;
       }
     }
@@ -820,7 +820,7 @@ bool TTaskScheduleDialog::CheckSettingsPage() {
 
 void TTaskScheduleDialog::AddTasks() {
   TFileRequest r;
-  r.Title = Q(Tr("Select tasks to be executed"));
+  r.Title = Q(TrDialogs("Select tasks to be executed"));
   r.Dir = Q(FPath);
   r.Filters << Q(ActionTaskFilterName(AvAction) + " (*" + ActionExtension(AvAction) + ")");
   QString chosen;
@@ -913,7 +913,7 @@ int TTaskScheduleDialog::FieldsToTask() {
     FTriggerIndex = FTask->TriggerCount() - 1;
   } else if (FTask->Triggers(FTriggerIndex).TriggerType() != type) {
     if (!FTask->DeleteTrigger(FTriggerIndex)) {
-      ShowErrorText(Q(SafeFormat(Tr("Could not delete trigger (%u)\r\nTask: "), {FTriggerIndex}) + FTaskName));
+      ShowErrorText(Q(SafeFormat(TrDialogs("Could not delete trigger (%u)\r\nTask: "), {FTriggerIndex}) + FTaskName));
       return -1;
     }
     FTask->NewTrigger(type);
@@ -925,7 +925,7 @@ int TTaskScheduleDialog::FieldsToTask() {
   const int index = folder->RegisterTask(FTaskName, *FTask, S(edPassword->text()), S(edUser->text()));
   if (index >= 0) return index;
   const uint32_t code = folder->ErrorCode();
-  ShowErrorText(Q(Tr("Could not create or modify scheduled task!") + "\r\n" + TaskErrorText(code) + " - " +
+  ShowErrorText(Q(TrDialogs("Could not create or modify scheduled task!") + "\r\n" + TaskErrorText(code) + " - " +
                   folder->ErrorMessage()));
   if (!FNewTask) FScheduler->Refresh();
   return IsLogonError(code) ? -4 : -1;

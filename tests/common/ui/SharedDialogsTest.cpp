@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -262,4 +264,54 @@ TEST(FileChooser, TheDefaultShowsTheQtFileDialog) {
     EXPECT_EQ(chosen, "unchanged");
     EXPECT_EQ(size, QSize(950, 700));
   }
+}
+
+// Seven buttons and Cancel in rows of three: the last row (two buttons and
+// Cancel) right-aligned; the result is the index, +256 with the box checked.
+TEST(SelectOption, RowsOfThreeAndTheCheckedOption) {
+  const QStringList buttons = {"a", "b", "c", "d", "e", "f", "g"};
+  struct TCase {
+    const char* Press;
+    bool Check;
+    int Expected;
+  } cases[] = {{"btOption0", false, 0}, {"btOption5", true, 5 + 256}, {"btOption6", false, 6}, {"btCancel", true, -1}};
+  for (const TCase& c : cases) {
+    TModalAnswers Modal;
+    Modal.Expect([&](QWidget* dlg) {
+      EXPECT_EQ(dlg->windowTitle(), "Arcavo");
+      EXPECT_EQ(dlg->focusWidget(), Child<QPushButton>(dlg, "btCancel"));
+      auto* grid = Child<QWidget>(dlg, "pnButtons");
+      auto cell = [&](const char* Name) {
+        auto* b = Child<QPushButton>(dlg, Name);
+        auto* layout = static_cast<QGridLayout*>(grid->layout());
+        int row = -1, col = -1, rs, cs;
+        layout->getItemPosition(layout->indexOf(b), &row, &col, &rs, &cs);
+        return QPoint(col, row);
+      };
+      EXPECT_EQ(cell("btOption2"), QPoint(2, 0));
+      EXPECT_EQ(cell("btOption5"), QPoint(2, 1));
+      EXPECT_EQ(cell("btOption6"), QPoint(1, 2));
+      EXPECT_EQ(cell("btCancel"), QPoint(2, 2));
+      if (c.Check) Child<QCheckBox>(dlg, "cbOption")->setChecked(true);
+      Click(dlg, c.Press);
+    });
+    EXPECT_EQ(SelectOption(Pos, "Arcavo", "Caption", buttons, "Option"), c.Expected) << c.Press;
+  }
+}
+
+// Six buttons leave Cancel alone in the last row, at its right end; without
+// an option text there is no box and nothing adds 256.
+TEST(SelectOption, CancelAloneAtTheRightAndNoOption) {
+  TModalAnswers Modal;
+  Modal.Expect([](QWidget* dlg) {
+    auto* grid = static_cast<QGridLayout*>(Child<QWidget>(dlg, "pnButtons")->layout());
+    int row, col, rs, cs;
+    grid->getItemPosition(grid->indexOf(Child<QPushButton>(dlg, "btCancel")), &row, &col, &rs, &cs);
+    EXPECT_EQ(QPoint(col, row), QPoint(2, 2));
+    EXPECT_EQ(Child<QPushButton>(dlg, "btCancel")->text(), "Stop");
+    EXPECT_TRUE(Child<QCheckBox>(dlg, "cbOption")->isHidden());
+    Child<QCheckBox>(dlg, "cbOption")->setChecked(true);
+    Click(dlg, "btOption3");
+  });
+  EXPECT_EQ(SelectOption(Pos, "T", "C", {"1", "2", "3", "4", "5", "6"}, QString(), "Stop"), 3);
 }

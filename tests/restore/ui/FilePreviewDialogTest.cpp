@@ -1,4 +1,4 @@
-#include "restore/ui/DialogTestHelpers.h"
+#include "support/ui/WidgetDriving.h"
 #include "common/fs/PathUtils.h"
 #include "common/Size.h"
 #include "common/ui/FormHelpers.h"

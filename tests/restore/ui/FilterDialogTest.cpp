@@ -1,4 +1,4 @@
-#include "restore/ui/DialogTestHelpers.h"
+#include "support/ui/WidgetDriving.h"
 #include "common/base/IniFileUtils.h"
 #include "restore/ui/FilterDialog.h"
 #include "support/TestEnv.h"

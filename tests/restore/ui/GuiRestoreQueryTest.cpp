@@ -3,7 +3,7 @@
 // answer is released when the window goes away.
 #include "restore/ui/GuiRestoreQuery.h"
 
-#include "restore/ui/UiTestUtil.h"
+#include "support/ui/WidgetDriving.h"
 #include "common/ui/StatusWindow.h"
 #include "restore/ui/PasswordDialog.h"
 

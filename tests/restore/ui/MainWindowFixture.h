@@ -1,7 +1,7 @@
 #pragma once
 // A TAvRestoreMain on a private settings file, with a backup folder and a
 // destination in a temporary directory.
-#include "restore/ui/UiTestUtil.h"
+#include "support/ui/WidgetDriving.h"
 #include "restore/engine/RestoreEngine.h"
 #include "restore/ui/AvRestoreMain.h"
 #include "restore/ui/DirectoryPage.h"

@@ -1,4 +1,4 @@
-#include "restore/ui/DialogTestHelpers.h"
+#include "support/ui/WidgetDriving.h"
 #include "common/ui/RangeEdit.h"
 #include "restore/ui/TimeCompareDialog.h"
 

@@ -13,6 +13,13 @@ bool TScriptedFileChooser::OpenFile(QWidget*, const TFileRequest& Request, QStri
   return Next(fkOpen, Request, Chosen);
 }
 
+bool TScriptedFileChooser::OpenFiles(QWidget*, const TFileRequest& Request, QStringList& Chosen) {
+  QString answer;
+  if (!Next(fkOpen, Request, answer)) return false;
+  Chosen = answer.split('\n');
+  return true;
+}
+
 bool TScriptedFileChooser::SaveFile(QWidget*, const TFileRequest& Request, QString& Chosen) {
   return Next(fkSave, Request, Chosen);
 }

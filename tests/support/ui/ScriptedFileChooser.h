@@ -23,12 +23,15 @@ public:
 
   void Choose(const std::string& Path) { FAnswers.push_back(QString::fromStdString(Path)); }
   void Cancel() { FAnswers.push_back(QString()); }
+  // The answer of a request for several files (OpenFiles).
+  void ChooseFiles(const QStringList& Paths) { FAnswers.push_back(Paths.join('\n')); }
   size_t Pending() const { return FAnswers.size(); }
   // The size the user leaves the dialog at (invalid: as shown).
   QSize ResizeTo;
   std::vector<TRequest> Requests;
 
   bool OpenFile(QWidget* Parent, const TFileRequest& Request, QString& Chosen) override;
+  bool OpenFiles(QWidget* Parent, const TFileRequest& Request, QStringList& Chosen) override;
   bool SaveFile(QWidget* Parent, const TFileRequest& Request, QString& Chosen) override;
   bool ChooseFolder(QWidget* Parent, const TFileRequest& Request, QString& Chosen) override;
 
