@@ -1,10 +1,11 @@
 #include "planer/PlanerProcess.h"
 #include "common/CommandLineText.h"
+#include "common/fs/WinError.h"
 #include "platform/Process.h"
 
 uint32_t StartProcess(const std::string& Path, const std::string& Arguments, bool Wait) {
   // An empty path would make the first argument the program.
-  if (Path.empty()) return 2;  // file not found
+  if (Path.empty()) return ERROR_FILE_NOT_FOUND;
   try {
     TProcessHandle process = StartProcess(QuoteIfContains(Path, "") + " " + Arguments);
     if (!Wait) {

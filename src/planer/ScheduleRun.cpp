@@ -3,20 +3,19 @@
 #include "common/MainProgram.h"
 #include "common/base/IniFileUtils.h"
 #include "common/base/SafeFormat.h"
+#include "common/base/StrUtils.h"
 #include "common/fs/FileTimes.h"
 #include "common/fs/WinError.h"
-#include "common/base/StrUtils.h"
 #include "planer/PlanerSettings.h"
 #include "planer/PlanerTranslate.h"
 #include "planer/Weekdays.h"
 #include "platform/EventLog.h"
+#include "platform/Process.h"
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
 namespace {
-constexpr uint32_t ExitCodeFlag = 0x20000000;
-
 const char* const DoneTodayText = N_("Backup already done for this day!\r\nSchedule: %s\r\nBackup task: %s");
 
 // Event log for unattended and silent runs, messages otherwise.
@@ -58,7 +57,7 @@ std::string MainProgramArguments(const TSchedTask& S, TStepMode Mode, const std:
 bool StartStep(const TPlanerRun& Run, const TSchedTask& S, const TReporter& Report, TStepMode Mode,
                const std::string& Dir, const std::string& Options, bool Wait, int Step) {
   const uint32_t code = Run.Start(Run.AvPath, MainProgramArguments(S, Mode, Dir, Options), Wait);
-  if (code & ExitCodeFlag) {
+  if (code & ProgramCodeFlag) {
     const unsigned exitCode = code & 0xFF;
     Report.Error(etInformation, evStartFailed, {"ExitCode = " + std::to_string(exitCode), S.SName, S.Task},
                  SafeFormat(TrPlaner("\"%s\" returned exit code: %u\r\nSchedule: %s\r\nBackup task: %s"),

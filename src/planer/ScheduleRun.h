@@ -9,7 +9,7 @@
 
 // Starts Path with Arguments; waits for the end when Wait is set. 0 on
 // success, the error code of a failed start, or (after waiting) the exit
-// code or'ed with ExitCodeFlag.
+// code or'ed with ProgramCodeFlag (0x20000000).
 using TProcessStarter = std::function<uint32_t(const std::string& Path, const std::string& Arguments, bool Wait)>;
 
 inline constexpr const char* EventSource = "Arcavo";
