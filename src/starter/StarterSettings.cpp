@@ -18,12 +18,6 @@ std::string TwoDigits(int n) {
   return buf;
 }
 
-std::string CurrentDir() {
-  std::error_code ec;
-  const auto p = std::filesystem::current_path(ec);
-  return ec ? std::string() : p.string();
-}
-
 TTaskProperties ReadGroup(const TMemIniFile& ini, int i) {
   const std::string sec = GroupSection(i);
   TTaskProperties g(ini.ReadString(sec, "Description", sec));
@@ -86,7 +80,7 @@ TStarterIniLocation LocateStarterIni(const std::string& IniSwitch) {
   } else {
     std::string value = ExpandPathPlaceholders(IniSwitch);
     if (IsAbsolutePath(value)) {
-      value = ExpandPath(CurrentDir(), value);
+      value = std::filesystem::path(value).lexically_normal().string();
       if (IsPathDelimiter(value.back()) || ExtractFileExt(value).empty())
         value = CompletePath(value, StarterIniFileName, "ini");
       loc.IniName = value;

@@ -68,6 +68,7 @@ uint32_t TWinTaskFolder::Refresh() {
   FSkipped.clear();
   try {
     for (TRegisteredTaskInfo& info : FBackend->GetTasks(FPath, FSkipped)) {
+      if (info.Definition.Settings.Hidden) continue;  // hidden tasks are not listed
       FTasks.push_back(std::make_unique<TWinRegisteredTask>(*FBackend, std::move(info)));
       FTasks.back()->SetTaskIndex(static_cast<int>(FTasks.size()) - 1);
     }

@@ -5,7 +5,7 @@
 #include "common/ProcessValues.h"
 #include "common/base/Translate.h"
 #include "support/Catalogue.h"
-#include "support/ScopedValue.h"
+#include "support/ScopedTranslation.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +22,8 @@ protected:
     ProgramDir = Tmp.Path() + "/";
     ProgramName = "AvTest";
   }
-  void TearDown() override {
-    SetProgramArguments({});
-    BindCatalogues("en", {"AvTest", UnitsDomain});
-  }
+  ScopedTranslation Keep;
   ScopedTempDir Tmp;
-  ScopedValue<std::string> KeepDir{ProgramDir}, KeepName{ProgramName}, KeepConfig{SharedConfigFile},
-      KeepCode{LanguageCode};
 };
 }  // namespace
 

@@ -13,18 +13,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadAll(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WriteExecutable(const std::string& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
   chmod(p.c_str(), 0755);
@@ -65,7 +57,7 @@ TEST(DesktopLauncher, WrittenExecutableIntoTheDesktopFolderAndValid) {
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0755u);
 
-  const std::string text = ReadAll(file);
+  const std::string text = ReadFileBytes(file);
   EXPECT_NE(text.find("Name=Daily backup\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Path=/opt/arcavo tools\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Exec=\"/opt/arcavo tools/AvStarter\" Daily \"Weekly tasks\" /force /logmode:1 "

@@ -3,6 +3,8 @@
 #include "common/base/CommandRunner.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <pwd.h>
 #include <stdexcept>
@@ -14,6 +16,21 @@ bool Run(const std::vector<std::string>& argv) {
   std::string out;
   return RunCommand(argv, out, 60000);
 }
+
+// useradd and userdel refuse to work while another one holds the account
+// files; test programs running side by side take turns here instead.
+class TAccountLock {
+public:
+  TAccountLock() : FFd(open("/tmp/arcavo-test-accounts.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (FFd >= 0) flock(FFd, LOCK_EX);
+  }
+  ~TAccountLock() {
+    if (FFd >= 0) close(FFd);
+  }
+
+private:
+  int FFd;
+};
 }  // namespace
 
 TThrowawayAccount::TThrowawayAccount() {
@@ -21,6 +38,7 @@ TThrowawayAccount::TThrowawayAccount() {
     FReason = "needs root to create a throwaway account";
     return;
   }
+  TAccountLock lock;
   FName = "avtest" + std::to_string(getpid());
   FPassword = "Thr0w-away " + std::to_string(getpid());
   if (!Run({"useradd", "--no-create-home", "--home-dir", "/nonexistent", "--shell", "/bin/sh", FName})) {
@@ -42,7 +60,9 @@ TThrowawayAccount::TThrowawayAccount() {
 }
 
 TThrowawayAccount::~TThrowawayAccount() {
-  if (FCreated) Run({"userdel", "--force", FName});
+  if (!FCreated) return;
+  TAccountLock lock;
+  Run({"userdel", "--force", FName});
 }
 
 TSharedTempDir::TSharedTempDir() {

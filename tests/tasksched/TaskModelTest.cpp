@@ -215,6 +215,13 @@ TEST(TaskFolder, ListsFindsAndReportsErrors) {
   EXPECT_FALSE(m.Folder().DeleteTask("Schedule-B"));
   EXPECT_EQ(m.Folder().ErrorCode(), 0x80070002u);
 
+  TTaskDefinition hidden;
+  hidden.Settings.Hidden = true;
+  m.Backend->Put("Hidden", hidden);
+  ASSERT_EQ(m.Folder().Refresh(), 0u);
+  EXPECT_EQ(m.Folder().IndexOfTask("Hidden"), -1);
+  EXPECT_EQ(m.Folder().TaskCount(), 1);
+
   ASSERT_EQ(m.Folder().CreateFolder("Sub"), 0);
   EXPECT_EQ(m.Folder().Folders(0).Path(), "\\Sub");
   EXPECT_EQ(m.Folder().Folders(0).Name(), "Sub");

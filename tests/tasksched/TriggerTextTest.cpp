@@ -1,11 +1,7 @@
 #include "tasksched/WinTask.h"
 
-#include "common/CommandLine.h"
-#include "common/Language.h"
-#include "common/ProcessValues.h"
-#include "common/base/Translate.h"
 #include "support/Catalogue.h"
-#include "support/ScopedValue.h"
+#include "support/ScopedTranslation.h"
 #include "support/TestEnv.h"
 #include "TaskTestUtil.h"
 
@@ -106,13 +102,8 @@ protected:
     SetProgramArguments({"/lang:de"});
     InitTranslation(Tmp.Path(), "Arcavo.cfg", {});
   }
-  void TearDown() override {
-    SetProgramArguments({});
-    BindCatalogues("en", {"AvTest", UnitsDomain});
-  }
+  ScopedTranslation Keep;
   ScopedTempDir Tmp;
-  ScopedValue<std::string> KeepDir{ProgramDir}, KeepName{ProgramName}, KeepConfig{SharedConfigFile},
-      KeepCode{LanguageCode};
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "restore/ui/GuiRestoreQuery.h"
 
+#include "common/ui/GuiThreadCall.h"
 #include "common/ui/SharedDialogs.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/StatusWindow.h"
@@ -20,17 +21,9 @@ QString DisplayText(const std::string& Text) {
   return s;
 }
 
-// One blocking call: the driver waits until the GUI thread ran it or the
-// query was shut down.
-struct TGuiRestoreQuery::TPending {
-  std::mutex Lock;
-  std::condition_variable Cond;
-  bool Done = false;
-  bool Abandoned = false;
-};
-
 TGuiRestoreQuery::TGuiRestoreQuery(QWidget* Window, TStatusWindow& Status)
-    : QObject(Window), FWindow(Window), FStatus(Status), FStatusPoll(new QTimer(this)) {
+    : QObject(Window), FWindow(Window), FStatus(Status), FCalls(new TGuiThreadCall(this)),
+      FStatusPoll(new QTimer(this)) {
   // The status window's "Cancel" is read by the driver between entries.
   FStatusPoll->setInterval(50);
   connect(FStatusPoll, &QTimer::timeout, this, &TGuiRestoreQuery::PollStatusWindow);
@@ -42,14 +35,11 @@ void TGuiRestoreQuery::Shutdown() {
   // Scans polling the status window end as well.
   FStatusStopped.store(true);
   FClosed.store(true);
-  std::lock_guard<std::mutex> lock(FLock);
-  FShutdown = true;
-  for (const auto& p : FWaiting) {
-    std::lock_guard<std::mutex> plock(p->Lock);
-    p->Abandoned = true;
-    p->Cond.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FShutdown = true;
   }
-  FWaiting.clear();
+  FCalls->Shutdown();
 }
 
 void TGuiRestoreQuery::SetFileOpener(std::function<bool(const QString&)> Opener) { FOpener = std::move(Opener); }
@@ -57,47 +47,19 @@ void TGuiRestoreQuery::SetFileOpener(std::function<bool(const QString&)> Opener)
 bool TGuiRestoreQuery::OnGuiThread() const { return QThread::currentThread() == thread(); }
 
 bool TGuiRestoreQuery::RunBlocking(const std::function<void()>& Work) {
-  if (OnGuiThread()) {
-    {
-      std::lock_guard<std::mutex> lock(FLock);
-      if (FShutdown) return false;
-    }
-    Work();
-    return true;
-  }
-  auto pending = std::make_shared<TPending>();
+  if (OnGuiThread()) return FCalls->RunBlocking(Work);
   TStatusState before;
   {
     std::lock_guard<std::mutex> lock(FLock);
     if (FShutdown) return false;
-    FWaiting.insert(pending);
     before = TakeStatus();
   }
   // The status noted before the question is shown first, so that the
   // question appears with the current file on screen.
-  QMetaObject::invokeMethod(
-      this,
-      [this, pending, before, Work] {
-        {
-          std::lock_guard<std::mutex> plock(pending->Lock);
-          if (pending->Abandoned) return;
-        }
-        ApplyStatus(before);
-        Work();
-        std::lock_guard<std::mutex> plock(pending->Lock);
-        pending->Done = true;
-        pending->Cond.notify_all();
-      },
-      Qt::QueuedConnection);
-  bool done;
-  {
-    std::unique_lock<std::mutex> plock(pending->Lock);
-    pending->Cond.wait(plock, [&] { return pending->Done || pending->Abandoned; });
-    done = pending->Done;
-  }
-  std::lock_guard<std::mutex> lock(FLock);
-  FWaiting.erase(pending);
-  return done;
+  return FCalls->RunBlocking([this, before, Work] {
+    ApplyStatus(before);
+    Work();
+  });
 }
 
 void TGuiRestoreQuery::Post(std::function<void()> Work) {

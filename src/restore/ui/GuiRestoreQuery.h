@@ -12,14 +12,13 @@
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 
 class QTimer;
 class QWidget;
+class TGuiThreadCall;
 class TShowFilePreview;
 class TStatusWindow;
 
@@ -80,7 +79,6 @@ private:
     int Percent = 0;
     bool Moving = false;
   };
-  struct TPending;
 
   bool OnGuiThread() const;
   // Runs Work on the GUI thread and waits for it; false when it could not
@@ -98,6 +96,7 @@ private:
 
   QPointer<QWidget> FWindow;
   TStatusWindow& FStatus;
+  TGuiThreadCall* FCalls;  // the blocking calls
   TShowFilePreview* FPreview = nullptr;
   QTimer* FStatusPoll;
   std::function<bool(const QString&)> FOpener;
@@ -108,7 +107,6 @@ private:
 
   std::mutex FLock;  // everything below
   bool FShutdown = false;
-  std::set<std::shared_ptr<TPending>> FWaiting;
   TStatusState FState;
   bool FUpdatePosted = false;
 };

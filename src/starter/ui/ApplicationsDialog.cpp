@@ -3,8 +3,6 @@
 #include "common/CommandLineText.h"
 #include "common/ProcessValues.h"
 #include "common/base/IniFileUtils.h"
-#include "common/base/SafeFormat.h"
-#include "common/base/StrUtils.h"
 #include "common/fs/FileUtils.h"
 #include "common/fs/PathUtils.h"
 #include "common/ui/FileChooser.h"
@@ -13,6 +11,7 @@
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/WindowPlacement.h"
 #include "platform/Process.h"
+#include "starter/StartApplication.h"
 #include "starter/ui/PasswordDialogs.h"
 #include "starter/ui/StarterText.h"
 
@@ -59,36 +58,40 @@ bool ChooseProgram(QWidget* Parent, const QString& Title, const QString& Current
 TApplicationsDialog::TApplicationsDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("ApplicationsDialog");
   setWindowTitle(TrQ("Start an application under different user account"));
-  FStarter = [](const std::string& User, const std::string& Password, const std::string& CommandLine) {
-    StartAsUser(User, Password, CommandLine).Release();
-  };
+  FStarter = StartApplicationAs;
 
   auto* userLabel = new QLabel(TrQ("User account:"), this);
   FUser = new QLineEdit(this);
   FUser->setObjectName("edUser");
   userLabel->setBuddy(FUser);
 
-  auto* fm = new QGroupBox(TrQ("User selected file manager"), this);
-  FFileManager = new QLineEdit(fm);
+  FFileManager = new QLineEdit(this);
   FFileManager->setObjectName("edFileManager");
-  auto* selectFm = NewSelectButton(fm, "btSelectFileManager", TrQ("Select file manager"));
-  auto* startFm = NewButton(fm, "btStartFileManager", TrQ("Start"));
-  auto* fmRow = new QHBoxLayout(fm);
-  fmRow->addWidget(FFileManager, 1);
-  fmRow->addWidget(selectFm);
-  fmRow->addWidget(startFm);
-
-  auto* app = new QGroupBox(TrQ("Other application"), this);
-  FApplication = new QComboBox(app);
+  FApplication = new QComboBox(this);
   FApplication->setObjectName("cbApplication");
   MakeHistoryCombo(FApplication);
   FApplication->setMaxCount(MaxHistory);
-  auto* selectApp = NewSelectButton(app, "btSelectApplication", TrQ("Select application"));
-  auto* startApp = NewButton(app, "btStartApplication", TrQ("Start"));
-  auto* appRow = new QHBoxLayout(app);
-  appRow->addWidget(FApplication, 1);
-  appRow->addWidget(selectApp);
-  appRow->addWidget(startApp);
+  // A program field with its "Select" and "Start" buttons, in a box.
+  auto programBox = [this](const QString& Title, QWidget* Field, const char* SelectName, const QString& SelectHint,
+                           const char* StartName, void (TApplicationsDialog::*Select)(), TChoice Choice) {
+    auto* box = new QGroupBox(Title, this);
+    Field->setParent(box);
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(Field, 1);
+    auto* select = NewSelectButton(box, SelectName, SelectHint);
+    auto* start = NewButton(box, StartName, TrQ("Start"));
+    row->addWidget(select);
+    row->addWidget(start);
+    connect(select, &QPushButton::clicked, this, Select);
+    connect(start, &QPushButton::clicked, this, [this, Choice] { StartClicked(Choice); });
+    return box;
+  };
+  QGroupBox* fm = programBox(TrQ("User selected file manager"), FFileManager, "btSelectFileManager",
+                             TrQ("Select file manager"), "btStartFileManager", &TApplicationsDialog::SelectFileManager,
+                             chFileManager);
+  QGroupBox* app = programBox(TrQ("Other application"), FApplication, "btSelectApplication",
+                              TrQ("Select application"), "btStartApplication",
+                              &TApplicationsDialog::SelectApplication, chApplication);
 
   auto* close = NewButton(this, "btClose", TrQ("Close"));
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -106,10 +109,6 @@ TApplicationsDialog::TApplicationsDialog(QWidget* Parent) : QDialog(Parent) {
   layout->addLayout(bottom);
   resize(520, sizeHint().height());
 
-  connect(selectFm, &QPushButton::clicked, this, &TApplicationsDialog::SelectFileManager);
-  connect(selectApp, &QPushButton::clicked, this, &TApplicationsDialog::SelectApplication);
-  connect(startFm, &QPushButton::clicked, this, [this] { StartClicked(chFileManager); });
-  connect(startApp, &QPushButton::clicked, this, [this] { StartClicked(chApplication); });
   PrepareForm(this);
 }
 
@@ -134,16 +133,16 @@ void TApplicationsDialog::SaveSettings(TMemIniFile& Ini) const {
   Ini.WriteString(Section, "Application", FApplication->currentText().toStdString());
 }
 
-void TApplicationsDialog::Execute(const QString& Account, const TSecretBytes& GroupPassword) {
-  FAccount = Account;
-  FGroupPassword = GroupPassword;
-  FUser->setText(Account);
+void TApplicationsDialog::Execute(const TTaskProperties& Group) {
+  FGroup.User = Group.User;
+  FGroup.Pwd = Group.Pwd;
+  FUser->setText(QString::fromStdString(Group.User));
   if (!FPlaced) {
     PlaceWindow(this, DefaultMsgPos);
     FPlaced = true;
   }
   exec();
-  FGroupPassword.Clear();
+  FGroup.Pwd.Clear();
 }
 
 void TApplicationsDialog::SelectFileManager() {
@@ -162,41 +161,29 @@ void TApplicationsDialog::SelectApplication() {
 }
 
 void TApplicationsDialog::StartClicked(TChoice Choice) {
-  std::string commandLine;
-  if (Choice == chFileManager) {
-    const std::string path = FFileManager->text().trimmed().toStdString();
-    if (!FileExists(path)) {
-      ShowErrorText(TrQ("Please specify a file manager!"));
-      FFileManager->setFocus();
-      return;
-    }
-    commandLine = QuoteIfBlank(path);
-  } else {
-    commandLine = FApplication->currentText().trimmed().toStdString();
-    const std::vector<std::string> parts = SplitCommandLine(commandLine);
-    if (parts.empty() || !FileExists(parts[0])) {
-      ShowErrorText(TrQ("Please specify an application!"));
-      FApplication->setFocus();
-      return;
-    }
+  const bool fileManager = Choice == chFileManager;
+  const std::string program = (fileManager ? FFileManager->text() : FApplication->currentText()).trimmed().toStdString();
+  const std::string problem = CheckApplication(fileManager ? akFileManager : akApplication, program);
+  if (!problem.empty()) {
+    ShowErrorText(QString::fromStdString(problem));
+    (fileManager ? static_cast<QWidget*>(FFileManager) : FApplication)->setFocus();
+    return;
   }
   done(Choice);
-  Start(commandLine);
+  Start(fileManager ? QuoteIfBlank(program) : program);
 }
 
 void TApplicationsDialog::Start(const std::string& CommandLine) {
-  const QString account = FUser->text().trimmed();
-  const std::string user = account.toStdString();
+  const std::string account = FUser->text().trimmed().toStdString();
   TSecretBytes password;
-  if (!FGroupPassword.Empty() && SameText(user, FAccount.toStdString())) {
-    password = FGroupPassword;
-  } else if (!IsCurrentAccount(user)) {
+  if (GroupPasswordServes(FGroup, account)) {
+    password = FGroup.Pwd;
+  } else if (!IsCurrentAccount(account)) {
     // The current account needs no password: the program starts as this user.
-    if (!EnterNewPassword(TrQ("Password for user: ") + account, PasswordMinLength, false, false, password)) return;
+    if (!EnterNewPassword(QString::fromStdString(ApplicationPasswordTitle(account)),
+                          int(ApplicationPasswordMinLength), false, false, password))
+      return;
   }
-  try {
-    FStarter(user, password.Bytes(), CommandLine);
-  } catch (const EProcessError& e) {
-    ShowErrorText(QString::fromStdString(SafeFormat(TrS("Error starting application: %s"), {std::string(e.what())})));
-  }
+  const std::string error = FStarter(account, password, CommandLine);
+  if (!error.empty()) ShowErrorText(QString::fromStdString(error));
 }

@@ -7,6 +7,7 @@
 // edFileManager, btSelectFileManager, btStartFileManager, cbApplication,
 // btSelectApplication, btStartApplication, btClose.
 #include "common/crypto/SecretBytes.h"
+#include "starter/TaskProperties.h"
 
 #include <QDialog>
 #include <QString>
@@ -21,20 +22,21 @@ class TMemIniFile;
 class TApplicationsDialog : public QDialog {
   Q_OBJECT
 public:
-  // Starts a command line as an account; throws EProcessError.
-  using TStarter = std::function<void(const std::string& User, const std::string& Password,
-                                      const std::string& CommandLine)>;
+  // Starts a command line as an account without waiting; the error
+  // message, empty on success.
+  using TStarter = std::function<std::string(const std::string& Account, const TSecretBytes& Password,
+                                             const std::string& CommandLine)>;
 
   explicit TApplicationsDialog(QWidget* Parent = nullptr);
   void LoadSettings(const TMemIniFile& Ini);
   void SaveSettings(TMemIniFile& Ini) const;
-  // Tests start through their own starter; the default is StartAsUser
-  // with the program left running.
+  // Tests start through their own starter; the default is
+  // StartApplicationAs.
   void SetStarter(TStarter Starter) { FStarter = std::move(Starter); }
 
-  // Shows the dialog for a group's account. GroupPassword: the group's
-  // fixed password (empty: none), used while the account is not changed.
-  void Execute(const QString& Account, const TSecretBytes& GroupPassword);
+  // Shows the dialog for a group's account; the group's fixed password
+  // serves while the account is the group's.
+  void Execute(const TTaskProperties& Group);
 
 private:
   enum TChoice { chFileManager = 2, chApplication = 3 };
@@ -46,8 +48,7 @@ private:
   QLineEdit* FUser;
   QLineEdit* FFileManager;
   QComboBox* FApplication;
-  QString FAccount;
-  TSecretBytes FGroupPassword;
+  TTaskProperties FGroup;  // the account and fixed password of the group shown
   TStarter FStarter;
   bool FPlaced = false;
 };

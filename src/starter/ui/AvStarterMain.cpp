@@ -10,6 +10,7 @@
 #include "starter/ui/AvStarterState.h"
 #include "starter/ui/GuiStarterQuery.h"
 #include "starter/ui/StarterText.h"
+#include "tasksched/WinTaskScheduler.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -127,6 +129,12 @@ void TAvStarterMain::BuildWindow() {
   auto* taskLayout = new QHBoxLayout(tasks);
   lvTasks = Named(new QListWidget(tasks), "lvTasks", TrQ("Backup tasks of the group (checked: will be run)"));
   lvTasks->setMinimumWidth(300);
+  // The selected task on light blue with navy text, as the users know it;
+  // the dark style keeps its own colours.
+  QPalette taskColours = lvTasks->palette();
+  taskColours.setColor(QPalette::Highlight, StyleColor(QPalette::Highlight, QColor(166, 202, 240)));
+  taskColours.setColor(QPalette::HighlightedText, StyleFontColor(QPalette::Highlight, QColor(0, 0, 128)));
+  lvTasks->setPalette(taskColours);
   auto* taskButtons = new QVBoxLayout;
   btAddTask = IconButton(tasks, "btAddTask", QStyle::SP_FileDialogStart, TrQ("Add backup task to list"));
   btRemoveTask = IconButton(tasks, "btRemoveTask", QStyle::SP_TrashIcon, TrQ("Remove backup task from list"));
@@ -224,11 +232,22 @@ void TAvStarterMain::BuildWindow() {
   btStarterLog = IconButton(central, "btStarterLog", QStyle::SP_FileDialogInfoView, TrQ("Show AvStarter log file"));
   btApplications = IconButton(central, "btApplications", QStyle::SP_ComputerIcon,
                               TrQ("Start an application under different user account"));
+  btShortcuts = IconButton(central, "btShortcuts", QStyle::SP_DesktopIcon, TrQ("Shortcuts and scheduled tasks"));
+  auto* shortcuts = new QMenu(btShortcuts);
+  shortcuts->setObjectName("pmShortcuts");
+  Named(shortcuts->addAction(TrQ("Create Desktop shortcut to start backups"), this,
+                             &TAvStarterMain::DesktopShortcutClicked),
+        "acDesktopShortcut");
+  Named(shortcuts->addAction(TrQ("Create Windows Scheduled Task"), this, &TAvStarterMain::CreateScheduledTaskClicked),
+        "acCreateTask");
+  Named(shortcuts->addAction(TrQ("Edit Windows scheduled task"), this, &TAvStarterMain::EditScheduledTaskClicked),
+        "acEditTask");
+  btShortcuts->setMenu(shortcuts);
   btHelp = IconButton(central, "btHelp", QStyle::SP_DialogHelpButton, TrQ("Program help"));
   btQuit = Named(new QPushButton(TrQ("Quit"), central), "btQuit", TrQ("Quit program and save settings"));
   buttons->addWidget(btStart);
   buttons->addStretch();
-  for (QPushButton* b : {btStarterLog, btApplications, btHelp, btQuit}) buttons->addWidget(b);
+  for (QPushButton* b : {btStarterLog, btApplications, btShortcuts, btHelp, btQuit}) buttons->addWidget(b);
   layout->addLayout(buttons);
   setCentralWidget(central);
   resize(860, 560);

@@ -8,9 +8,11 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ class QWidget;
 class TApplicationsDialog;
 class TGuiStarterQuery;
 class TRangeEdit;
+class ITaskBackend;
+class TWinTaskScheduler;
 struct TStarterStart;
 
 class TAvStarterMain : public QMainWindow {
@@ -47,6 +51,9 @@ public:
   // Writes the settings (what "Start backup" and closing do); false when
   // the file could not be written (the message was shown).
   bool SaveSettings();
+  // Where scheduled tasks are kept; by default the Linux backend of this
+  // user, made when a scheduled-task entry is first chosen.
+  std::function<std::shared_ptr<ITaskBackend>()> TaskBackend;
 
 signals:
   // A job started by the window has ended (GUI thread).
@@ -91,19 +98,28 @@ private:
   void ShowStarterLogClicked();
   void ApplicationsClicked();
   void HelpClicked();
+
+  // Shortcuts and scheduled tasks (AvStarterMainShortcuts.cpp).
+  void DesktopShortcutClicked();
+  void CreateScheduledTaskClicked();
+  void EditScheduledTaskClicked();
+  QStringList GroupNames() const;
+  QString CommandLineIni() const;
+  TWinTaskScheduler* TaskScheduler();
   QPoint BelowOf(const QWidget* Control) const;
 
   std::unique_ptr<TState> S;
   int FTaskIndex = -1;
   TSecretBytes FUserPwd;
   bool FStarted = false;
-  bool FShowing = false;  // ShowGroup fills the controls: no reactions
   bool FCloseRequested = false;
   bool FRunActive = false;
   bool FSettingsSaved = false;
 
   TGuiStarterQuery* FQuery = nullptr;
   TApplicationsDialog* FApplications = nullptr;
+  std::unique_ptr<TWinTaskScheduler> FScheduler;
+  uint32_t FSchedulerStatus = 0;
 
   QComboBox* cbTasks = nullptr;
   QPushButton *btAddGroup = nullptr, *btEditGroups = nullptr;
@@ -122,5 +138,5 @@ private:
   QRadioButton *rbPrompt = nullptr, *rbFixed = nullptr;
   QPushButton* btPassword = nullptr;
   QPushButton *btStart = nullptr, *btStarterLog = nullptr, *btApplications = nullptr;
-  QPushButton *btHelp = nullptr, *btQuit = nullptr;
+  QPushButton *btHelp = nullptr, *btQuit = nullptr, *btShortcuts = nullptr;
 };

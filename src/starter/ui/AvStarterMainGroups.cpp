@@ -30,7 +30,6 @@ int TAvStarterMain::GroupCount() const { return int(S->Groups().size()); }
 
 void TAvStarterMain::ShowGroup(int Index) {
   if (Index < 0 || Index >= GroupCount()) return;
-  FShowing = true;
   FTaskIndex = Index;
   TTaskProperties& g = S->Group(Index);
   S->Settings.LastTask = g.Desc;
@@ -51,7 +50,6 @@ void TAvStarterMain::ShowGroup(int Index) {
   FillTaskList();
   UpdateDisplayTime();
   UpdateParallelControls();
-  FShowing = false;
 }
 
 void TAvStarterMain::FillTaskList() {

@@ -119,8 +119,7 @@ void TAvStarterMain::ShowStarterLogClicked() {
 void TAvStarterMain::ApplicationsClicked() {
   if (FTaskIndex < 0) return;
   StoreGroup();
-  const TTaskProperties& g = S->Group(FTaskIndex);
-  FApplications->Execute(QString::fromStdString(g.User), g.PromptsForPassword() ? TSecretBytes() : g.Pwd);
+  FApplications->Execute(S->Group(FTaskIndex));
 }
 
 // Starting and the account belong to "Starting a group", the rest of the

@@ -1,7 +1,7 @@
 #include "starter/ui/ShortcutDialog.h"
 
 #include "common/base/SafeFormat.h"
-#include "common/base/Translate.h"
+#include "starter/ui/StarterText.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/WindowPlacement.h"
@@ -32,31 +32,31 @@ std::vector<std::string> StdList(const QStringList& l) {
 
 TShortcutDialog::TShortcutDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("ShortcutDialog");
-  auto* groupsLabel = new QLabel(Q(Tr("Backup groups:")), this);
+  auto* groupsLabel = new QLabel(Q(TrS("Backup groups:")), this);
   lbGroups = new QListWidget(this);
   lbGroups->setObjectName("lbGroups");
   lbGroups->setSelectionMode(QAbstractItemView::MultiSelection);
   groupsLabel->setBuddy(lbGroups);
 
-  auto* actions = new QGroupBox(Q(Tr("Action after backups")), this);
+  auto* actions = new QGroupBox(Q(TrS("Action after backups")), this);
   actions->setObjectName("rgAction");
   FActions = new QButtonGroup(this);
   auto* actionsLayout = new QGridLayout(actions);
-  const QString texts[] = {Q(Tr("None")),      Q(Tr("Prompt")), Q(Tr("Standby")), Q(Tr("Hibernate")),
-                           Q(Tr("Logoff")), Q(Tr("Shutdown")), Q(Tr("Restart"))};
+  const QString texts[] = {Q(TrS("None")),      Q(TrS("Prompt")), Q(TrS("Standby")), Q(TrS("Hibernate")),
+                           Q(TrS("Logoff")), Q(TrS("Shutdown")), Q(TrS("Restart"))};
   for (int i = 0; i < 7; ++i) {
     auto* rb = new QRadioButton(texts[i], actions);
     rb->setObjectName(ActionNames[i]);
     FActions->addButton(rb, i);
     actionsLayout->addWidget(rb, i % 4, i / 4);
   }
-  cbTerminate = new QCheckBox(Q(Tr("Terminate all running programs before starting backups")), this);
+  cbTerminate = new QCheckBox(Q(TrS("Terminate all running programs before starting backups")), this);
   cbTerminate->setObjectName("cbTerminate");
-  cbWriteLog = new QCheckBox(Q(Tr("Write log file")), this);
+  cbWriteLog = new QCheckBox(Q(TrS("Write log file")), this);
   cbWriteLog->setObjectName("cbWriteLog");
-  cbLockScreen = new QCheckBox(Q(Tr("Lock screen during backup")), this);
+  cbLockScreen = new QCheckBox(Q(TrS("Lock screen during backup")), this);
   cbLockScreen->setObjectName("cbLockScreen");
-  auto* pathLabel = new QLabel(Q(Tr("Path for settings and log:")), this);
+  auto* pathLabel = new QLabel(Q(TrS("Path for settings and log:")), this);
   lbSettingsPath = new QLabel(this);
   lbSettingsPath->setObjectName("lbSettingsPath");
   lbName = new QLabel(this);
@@ -137,15 +137,15 @@ void TShortcutDialog::accept() {
   const QString name = edName->text().trimmed();
   switch (CheckShortcut(o, S(name))) {
     case spNoGroup:
-      ShowErrorText(Q(Tr("Please select at least one backup group!")));
+      ShowErrorText(Q(TrS("Please select at least one backup group!")));
       lbGroups->setFocus();
       return;
     case spNoName:
-      ShowErrorText(Q(Tr("Please specify a name for this task!")));
+      ShowErrorText(Q(TrS("Please specify a name for this task!")));
       edName->setFocus();
       return;
     case spInvalidName:
-      ShowErrorText(Q(SafeFormat(Tr("\"%s\" contains invalid characters (%s)!"), {S(name), InvalidFileNameCharList()})));
+      ShowErrorText(Q(SafeFormat(TrS("\"%s\" contains invalid characters (%s)!"), {S(name), InvalidFileNameCharList()})));
       edName->setFocus();
       return;
     case spNone: break;

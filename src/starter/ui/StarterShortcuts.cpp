@@ -3,7 +3,7 @@
 #include "common/CommandLineText.h"
 #include "common/ProcessValues.h"
 #include "common/base/SafeFormat.h"
-#include "common/base/Translate.h"
+#include "starter/ui/StarterText.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/SpecialFolders.h"
@@ -39,7 +39,7 @@ void NewTask(QWidget* Parent, TWinTaskScheduler& Scheduler, const QStringList& G
              const std::string& Program) {
   QString commandLine = InitialCommandLine(IniPath), name;
   TShortcutDialog shortcut(Parent);
-  if (!shortcut.Execute(Q(Tr("Create Windows Scheduled Task")), Q(Tr("Name of task:")), Q(Tr("Next")), commandLine, name,
+  if (!shortcut.Execute(Q(TrS("Create Windows Scheduled Task")), Q(TrS("Name of task:")), Q(TrS("Next")), commandLine, name,
                         Groups, false, SettingsPathShown(IniPath)))
     return;
   TTaskScheduleDialog wizard(Parent);
@@ -53,12 +53,12 @@ void NewTask(QWidget* Parent, TWinTaskScheduler& Scheduler, const QStringList& G
 void CreateDesktopShortcut(QWidget* Parent, const QStringList& Groups, const QString& IniPath, const QString& Program) {
   QString commandLine = InitialCommandLine(IniPath), name;
   TShortcutDialog dialog(Parent);
-  if (!dialog.Execute(Q(Tr("Create Desktop shortcut")), Q(Tr("Name of shortcut:")), Q(Tr("OK")), commandLine, name,
+  if (!dialog.Execute(Q(TrS("Create Desktop shortcut")), Q(TrS("Name of shortcut:")), Q(TrS("OK")), commandLine, name,
                       Groups, true, SettingsPathShown(IniPath)))
     return;
   const std::string file = DesktopLauncherPath(S(name));
   if (QFileInfo::exists(Q(file)) &&
-      !ConfirmText(Q(SafeFormat(Tr("Replace existing desktop shortcut \"%s\"?"), {S(name)}))))
+      !ConfirmText(Q(SafeFormat(TrS("Replace existing desktop shortcut \"%s\"?"), {S(name)}))))
     return;
   TDesktopLauncher launcher;
   launcher.Name = S(name);
@@ -69,7 +69,7 @@ void CreateDesktopShortcut(QWidget* Parent, const QStringList& Groups, const QSt
   launcher.Comment = S(name);
   const int rc = file.empty() ? ENOENT : WriteDesktopLauncher(file, launcher);
   if (rc != 0)
-    ShowErrorText(Q(Tr("Error creating desktop shortcut!") + "\r\n" + std::strerror(rc) + SafeFormat(" (0x%.8x)", {rc})));
+    ShowErrorText(Q(TrS("Error creating desktop shortcut!") + "\r\n" + std::strerror(rc) + SafeFormat(" (0x%.8x)", {rc})));
 }
 
 void CreateStarterTask(QWidget* Parent, TWinTaskScheduler* Scheduler, uint32_t InitStatus, const QStringList& Groups,
@@ -87,7 +87,7 @@ void EditStarterTask(QWidget* Parent, TWinTaskScheduler* Scheduler, uint32_t Ini
   wizard.EditStarterArguments = [Parent, &Groups, &IniPath](std::string& Arguments, std::string& TaskName) {
     QString commandLine = Q(Arguments), name = Q(TaskName);
     TShortcutDialog shortcut(Parent);
-    if (!shortcut.Execute(Q(Tr("Edit Windows Scheduled Task")), Q(Tr("Name of task:")), Q(Tr("Next")), commandLine, name,
+    if (!shortcut.Execute(Q(TrS("Edit Windows Scheduled Task")), Q(TrS("Name of task:")), Q(TrS("Next")), commandLine, name,
                           Groups, false, SettingsPathShown(IniPath)))
       return false;
     Arguments = S(commandLine);
@@ -96,6 +96,6 @@ void EditStarterTask(QWidget* Parent, TWinTaskScheduler* Scheduler, uint32_t Ini
   };
   const int result = wizard.Execute(0, aaStarter, std::string(), S(Groups.join(",")), JobDir);
   if (result == srNoTask &&
-      ConfirmText(Q(SafeFormat(Tr("No scheduled tasks using %s found!\r\nCreate new task?"), {"AvStarter"}))))
+      ConfirmText(Q(SafeFormat(TrS("No scheduled tasks using %s found!\r\nCreate new task?"), {"AvStarter"}))))
     NewTask(Parent, *Scheduler, Groups, IniPath, ProgramOf(Program));
 }

@@ -3,6 +3,7 @@
 #include "common/base/Translate.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/RangeEdit.h"
+#include "common/ui/ShowHelp.h"
 #include "common/ui/WindowPlacement.h"
 #include "tasksched/ScheduleUnits.h"
 #include "tasksched/ui/DateTimeQt.h"
@@ -13,6 +14,7 @@
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -111,6 +113,8 @@ TAdvancedScheduleDialog::TAdvancedScheduleDialog(QWidget* Parent) : QDialog(Pare
     reLimit->SetMaxValue(SpanMax(unit));
     reLimit->SetValue(LimitResetValue(unit));
   });
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [] { ShowHelp("av-sched.html#advanced"); });
   PrepareForm(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/base/Translate.h"
 #include "common/ui/FormHelpers.h"
+#include "common/ui/ShowHelp.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/WindowPlacement.h"
 #include "tasksched/WinTaskScheduler.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -46,6 +48,19 @@ private:
   QString FFull;
 };
 
+// Rows sort by name and status as text without regard to case, by the two
+// time columns as date-times (a task never run counts as 0).
+constexpr int TimeRole = Qt::UserRole + 1;
+class TTaskRow : public QTreeWidgetItem {
+public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& Other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    if (column >= 2) return data(column, TimeRole).toDouble() < Other.data(column, TimeRole).toDouble();
+    return text(column).compare(Other.text(column), Qt::CaseInsensitive) < 0;
+  }
+};
+
 QLabel* Field(QWidget* Parent, const char* Name) {
   auto* l = new TElidedLabel(Parent);
   l->setObjectName(Name);
@@ -70,6 +85,8 @@ TSelectSchedTaskDialog::TSelectSchedTaskDialog(TWinTaskScheduler& Scheduler, con
   lvTasks->setColumnWidth(1, 81);
   lvTasks->setColumnWidth(2, 121);
   lvTasks->setColumnWidth(3, 121);
+  lvTasks->setSortingEnabled(true);
+  lvTasks->sortByColumn(0, Qt::AscendingOrder);
 
   auto* details = gbProperties = new QGroupBox(this);
   details->setObjectName("gbProperties");
@@ -128,6 +145,8 @@ TSelectSchedTaskDialog::TSelectSchedTaskDialog(TWinTaskScheduler& Scheduler, con
   connect(btRun, &QPushButton::clicked, this, &TSelectSchedTaskDialog::RunOrStop);
   connect(btDelete, &QPushButton::clicked, this, &TSelectSchedTaskDialog::DeleteTask);
   connect(cbEnabled, &QCheckBox::clicked, this, &TSelectSchedTaskDialog::SetEnabled);
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [] { ShowHelp("av-sched.html#tasks"); });
   resize(640, 560);
   PrepareForm(this);
 }
@@ -157,13 +176,19 @@ int TSelectSchedTaskDialog::FillList(bool Refresh) {
         if (first == ttEvent) next = TrDialogs("on wake up");
         else if (first == ttLogon) next = TrDialogs("on logon");
       }
-      auto* item = new QTreeWidgetItem(lvTasks, {Q(task.TaskName()), Q(task.StatusAsString()), Q(last), Q(next)});
+      auto* item = new TTaskRow(QStringList{Q(task.TaskName()), Q(task.StatusAsString()), Q(last), Q(next)});
       item->setData(0, Qt::UserRole, i);
       item->setData(1, Qt::UserRole, task.LastResult());
+      item->setData(2, TimeRole, task.LastRunTime());
+      item->setData(3, TimeRole, task.NextRunTime());
       if (task.LastResult() < 0) item->setIcon(1, style()->standardIcon(QStyle::SP_MessageBoxWarning));
-      if (i == remembered || !select) select = item;
+      // The hint of the status tells what the last run ended with.
+      if (task.LastResult() != 0) item->setToolTip(1, Q(TaskErrorText(uint32_t(task.LastResult()))));
+      lvTasks->addTopLevelItem(item);
+      if (i == remembered) select = item;
     }
   }
+  if (!select) select = lvTasks->topLevelItem(0);
   FFilling = false;
   if (select) lvTasks->setCurrentItem(select);
   ShowDetails();

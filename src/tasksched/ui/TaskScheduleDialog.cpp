@@ -9,6 +9,7 @@
 #include "common/ui/FormHelpers.h"
 #include "common/ui/RangeEdit.h"
 #include "common/ui/SharedDialogs.h"
+#include "common/ui/ShowHelp.h"
 #include "common/ui/ShowMessageDlg.h"
 #include "common/ui/WindowPlacement.h"
 #include "platform/SpecialFolders.h"
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -120,6 +122,11 @@ TTaskScheduleDialog::TTaskScheduleDialog(QWidget* Parent) : QDialog(Parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FPages, 1);
   layout->addLayout(buttons);
+  // Help on the page shown.
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] {
+    static constexpr const char* topics[] = {"av-sched.html#settings", "av-sched.html#schedule", "av-sched.html#account"};
+    ShowHelp(topics[FPages->currentIndex()]);
+  });
   PrepareForm(this);
 }
 

@@ -1,7 +1,6 @@
 // "Start an application under different user account": the checks before
 // a start, which password is used, the start itself and the kept settings.
 #include "common/base/IniFileUtils.h"
-#include "platform/Process.h"
 #include "starter/ui/ApplicationsDialog.h"
 #include "support/FixtureFiles.h"
 #include "support/ScopedEnv.h"
@@ -39,11 +38,16 @@ TEST(ApplicationsDialog, ChecksPasswordsAndFailures) {
   TApplicationsDialog dlg;
   std::vector<TStart> starts;
   bool fail = false;
-  dlg.SetStarter([&](const std::string& User, const std::string& Password, const std::string& CommandLine) {
-    if (fail) throw EProcessError("Access denied (0x00000005)", 5);
-    starts.push_back({User, Password, CommandLine});
+  dlg.SetStarter([&](const std::string& User, const TSecretBytes& Password, const std::string& CommandLine) {
+    if (fail) return std::string("Error starting application: Access denied (0x00000005)");
+    starts.push_back({User, Password.Bytes(), CommandLine});
+    return std::string();
   });
-  const TSecretBytes groupPassword(std::string("group-pw"));
+  TTaskProperties group("Daily");
+  group.User = "alice";
+  group.Pwd = TSecretBytes(std::string("group-pw"));
+  TTaskProperties noPassword("Other");
+  noPassword.User = "alice";
 
   TModalAnswers Modal;
   QStringList messages;
@@ -59,7 +63,7 @@ TEST(ApplicationsDialog, ChecksPasswordsAndFailures) {
     TypeInto(d, "edUser", "ALICE");
     Click(d, "btStartFileManager");
   });
-  dlg.Execute("alice", groupPassword);
+  dlg.Execute(group);
   ASSERT_EQ(messages.size(), 2);
   EXPECT_TRUE(messages[0].contains("Please specify a file manager!"));
   EXPECT_TRUE(messages[1].contains("Please specify an application!"));
@@ -80,7 +84,7 @@ TEST(ApplicationsDialog, ChecksPasswordsAndFailures) {
     TypeInto(pw, "edPassword", "bob-pw");
     Click(pw, "btOK");
   });
-  dlg.Execute("alice", groupPassword);
+  dlg.Execute(group);
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_EQ(starts[1].User, "bob");
   EXPECT_EQ(starts[1].Password, "bob-pw");
@@ -91,14 +95,14 @@ TEST(ApplicationsDialog, ChecksPasswordsAndFailures) {
     Click(d, "btStartFileManager");
   });
   Modal.Expect([](QWidget* pw) { Click(pw, "btCancel"); });
-  dlg.Execute("alice", TSecretBytes());
+  dlg.Execute(noPassword);
   EXPECT_EQ(starts.size(), 2u) << "cancelled: nothing started";
 
   fail = true;
   messages.clear();
   Modal.Expect([](QWidget* d) { Click(d, "btStartFileManager"); });
   Modal.Ok(&messages);
-  dlg.Execute("alice", groupPassword);
+  dlg.Execute(group);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("Error starting application: Access denied (0x00000005)"))
       << messages[0].toStdString();
@@ -116,7 +120,9 @@ TEST(ApplicationsDialog, StartsTheProgramAsTheCurrentUser) {
     Child<QComboBox>(d, "cbApplication")->setEditText(QString::fromStdString(program + " hello"));
     Click(d, "btStartApplication");
   });
-  dlg.Execute(QString::fromStdString(CurrentUser()), TSecretBytes());
+  TTaskProperties group("Daily");
+  group.User = CurrentUser();
+  dlg.Execute(group);
   ASSERT_TRUE(WaitFor([&] { return ReadStandInCalls(tmp / "calls").size() == 1; }));
   EXPECT_EQ(ReadStandInCalls(tmp / "calls")[0], std::vector<std::string>({"hello"}));
 }
@@ -138,7 +144,7 @@ TEST(ApplicationsDialog, SettingsComeBack) {
       Click(d, "btSelectApplication");
       Click(d, "btClose");
     });
-    dlg.Execute("alice", TSecretBytes());
+    dlg.Execute(TTaskProperties("Daily"));
     EXPECT_EQ(files.Requests.at(0).Request.Title, "Select application");
     dlg.resize(600, 300);
     dlg.SaveSettings(ini);

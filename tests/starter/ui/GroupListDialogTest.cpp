@@ -26,10 +26,11 @@ void SelectRows(QWidget* Dlg, std::initializer_list<int> Rows) {
 }
 }  // namespace
 
-// Moving [b, d] of [a, b, c, d, e] up gives [b, a, d, c, e]; again and
-// again, b stops at the top and d closes up to it: [b, d, a, c, e].
-// Moving [a, e] down keeps e at the end. Removing two leaves the rest in
-// order, and every entry still names the group it came from.
+// Moving [b, d] of [a, b, c, d, e] up gives [b, a, d, c, e]; again, b
+// stops at the top and d closes up to it: [b, d, a, c, e]. Moving [a, e]
+// down keeps e at the end; moving [b, d, a] up keeps b and d in their
+// order. Removing two leaves the rest in order, and every entry still
+// names the group it came from.
 TEST(GroupListDialog, MovesAndRemovesSeveralKeepingTheirOrder) {
   TModalAnswers Modal;
   Modal.Expect([](QWidget* dlg) {
@@ -50,17 +51,20 @@ TEST(GroupListDialog, MovesAndRemovesSeveralKeepingTheirOrder) {
     SelectRows(dlg, {2, 4});
     Click(dlg, "btDown");
     EXPECT_EQ(texts(), "bdcae");
+    SelectRows(dlg, {0, 1, 3});
+    Click(dlg, "btUp");
+    EXPECT_EQ(texts(), "bdace") << "b and d stay on top in their order";
     SelectRows(dlg, {1, 2});
     Click(dlg, "btRemove");
-    EXPECT_EQ(texts(), "bae");
+    EXPECT_EQ(texts(), "bce");
     list->setCurrentRow(2);
     Click(dlg, "btOK");
   });
   std::vector<TGroupListEntry> entries;
   int selected = 0;
   ASSERT_TRUE(EditGroupList({"a", "b", "c", "d", "e"}, entries, selected));
-  EXPECT_EQ(Names(entries), QStringList({"b", "a", "e"}));
-  EXPECT_EQ(Origins(entries), std::vector<int>({1, 0, 4}));
+  EXPECT_EQ(Names(entries), QStringList({"b", "c", "e"}));
+  EXPECT_EQ(Origins(entries), std::vector<int>({1, 2, 4}));
   EXPECT_EQ(selected, 2);
 }
 

@@ -18,7 +18,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 const QStringList Groups = {"Daily", "Weekly tasks", "Monthly"};
@@ -26,13 +25,6 @@ const QStringList Groups = {"Daily", "Weekly tasks", "Monthly"};
 void SelectGroups(QWidget* w, const QStringList& Names) {
   auto* list = Child<QListWidget>(w, "lbGroups");
   for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(Names.contains(list->item(i)->text()));
-}
-
-std::string ReadAll(const std::string& p) {
-  std::ifstream in(p);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 }  // namespace
 
@@ -115,7 +107,7 @@ TEST(StarterShortcuts, DesktopShortcutReplacedOnlyAfterConfirmation) {
   };
   Dialog({"Weekly tasks"});
   CreateDesktopShortcut(nullptr, Groups, "", StarterProgram);
-  const std::string first = ReadAll(file);
+  const std::string first = ReadFileBytes(file);
   EXPECT_NE(first.find("Exec=/opt/arcavo/AvStarter \"Weekly tasks\" /force /logmode:1 /lockscreen\n"), std::string::npos)
       << first;
 
@@ -124,12 +116,12 @@ TEST(StarterShortcuts, DesktopShortcutReplacedOnlyAfterConfirmation) {
   Modal.No(&question);
   CreateDesktopShortcut(nullptr, Groups, "", StarterProgram);
   EXPECT_TRUE(question.join("\n").contains("Replace existing desktop shortcut \"Nightly backup\"?"));
-  EXPECT_EQ(ReadAll(file), first);
+  EXPECT_EQ(ReadFileBytes(file), first);
 
   Dialog({"Daily"});
   Modal.Yes();
   CreateDesktopShortcut(nullptr, Groups, "", StarterProgram);
-  EXPECT_NE(ReadAll(file).find("Exec=/opt/arcavo/AvStarter Daily /force"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(file).find("Exec=/opt/arcavo/AvStarter Daily /force"), std::string::npos);
 }
 
 // "Create Windows Scheduled Task": the shortcut dialog, then the wizard.

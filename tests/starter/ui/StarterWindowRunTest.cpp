@@ -2,7 +2,10 @@
 // window stays responsive and answers the job's questions on its thread.
 #include "starter/ui/StarterWindowFixture.h"
 
+#include "common/ProcessValues.h"
 #include "common/ui/ShowHelp.h"
+#include "support/ScopedValue.h"
+#include "support/ui/ScriptedFileChooser.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -100,6 +103,9 @@ TEST_F(StarterWindowRun, QuestionsAndMessagesOfTheJob) {
 
 // F1 opens the help page of the window at the part it is about.
 TEST_F(StarterWindowRun, F1OpensTheHelpPageAtItsAnchor) {
+  // The pages are looked up beside the program: the build copies them to
+  // the test programs' folder.
+  ScopedValue<std::string> keepDir(ProgramDir, std::string(AV_TEST_BIN_DIR) + "/");
   Open();
   std::vector<QString> opened;
   SetHelpUrlOpener([&](const QUrl& Url) {
@@ -112,4 +118,79 @@ TEST_F(StarterWindowRun, F1OpensTheHelpPageAtItsAnchor) {
   QTest::keyClick(Find<QPushButton>("btStart"), Qt::Key_F1);
   SetHelpUrlOpener({});
   EXPECT_EQ(opened, std::vector<QString>({"av-starter.html#groups", "av-starter.html#run"}));
+}
+
+// The log buttons: a task's log that is not where its task file says opens
+// the file dialog there, and a choice that does not exist either is
+// reported; a log that exists is shown in the viewer. The starter's own
+// log likewise.
+TEST_F(StarterWindowRun, LogButtonsShowTheLogsOrSayTheyAreMissing) {
+  const std::string daily = root / "daily.log";
+  WriteGroups({Group("Daily", {{Task("a.buj", "[Global]\nLogName=" + daily + "\n"), true}})});
+  Open();
+  TypeInto(w.get(), "edLogDir", QString::fromStdString(root.Path()));
+  TScriptedFileChooser files;
+  files.Choose(root / "other.log");
+  TModalAnswers Modal;
+  QStringList texts;
+  Modal.Ok(&texts);
+  Press("btShowLog");
+  ASSERT_EQ(files.Requests.size(), 1u);
+  EXPECT_EQ(files.Requests[0].Request.Title, "Select log file");
+  EXPECT_EQ(files.Requests[0].Request.Dir, QString::fromStdString(root.Path() + "/"));
+  EXPECT_TRUE(texts.join("").contains(QString::fromStdString("Log file not found: " + root / "other.log")))
+      << texts.join("|").toStdString();
+
+  WriteFileBytes(daily, "Arcavo - daily\r\n  *** an error\r\n");
+  Modal.Expect([](QWidget* viewer) {
+    EXPECT_TRUE(DialogText(viewer).contains("an error")) << DialogText(viewer).toStdString();
+    CloseWindow(viewer);
+  });
+  Press("btShowLog");
+
+  texts.clear();
+  Modal.Ok(&texts);
+  Press("btStarterLog");
+  EXPECT_TRUE(texts.join("").contains(QString::fromStdString("Log file not found: " + root / "AvStarter.log")));
+  WriteFileBytes(root / "AvStarter.log", "AvStarter\r\n  ==> Start: today\r\n");
+  Modal.Expect([](QWidget* viewer) {
+    EXPECT_TRUE(viewer->windowTitle().startsWith("AvStarter")) << viewer->windowTitle().toStdString();
+    CloseWindow(viewer);
+  });
+  Press("btStarterLog");
+}
+
+// A group named on the command line (by its exact name) is the one shown
+// first, whatever the settings file names.
+TEST_F(StarterWindowRun, TheGroupNamedOnTheCommandLineIsShown) {
+  WriteGroups({Group("Daily", {}), Group("Weekly", {})});
+  Open({"Weekly"});
+  EXPECT_EQ(Groups()->currentText(), "Weekly");
+}
+
+// A double-click on a task opens it in the main program's editor, as a job
+// like a run; a group without tasks says so instead.
+TEST_F(StarterWindowRun, DoubleClickEditsTheTask) {
+  const std::string a = Task("a.buj"), b = Task("b.buj");
+  WriteGroups({Group("Daily", {{a, true}, {b, true}}), Group("Empty", {})});
+  Open();
+  auto* list = Find<QListWidget>("lvTasks");
+  QSignalSpy ended(w.get(), &TAvStarterMain::RunEnded);
+  const QRect second = list->visualItemRect(list->item(1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
+  ASSERT_TRUE(!ended.isEmpty() || ended.wait(30000));
+  const auto calls = ReadStandInCalls(record);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(Contains(calls[0], b));
+  EXPECT_TRUE(Contains(calls[0], "/edit"));
+  EXPECT_FALSE(Contains(calls[0], a));
+
+  Groups()->setCurrentIndex(1);
+  emit Groups()->activated(1);
+  TModalAnswers Modal;
+  QStringList texts;
+  Modal.Ok(&texts);
+  Press("btEditTask");
+  EXPECT_TRUE(texts.join("").contains("No backup tasks specified!"));
 }

@@ -1,16 +1,22 @@
 #include "tasksched/ui/SelectSchedTaskDialog.h"
 
+#include "common/ProcessValues.h"
+#include "common/ui/ShowHelp.h"
+#include "support/ScopedValue.h"
 #include "support/ui/WidgetDriving.h"
 #include "tasksched/ui/SchedulerFixture.h"
+#include "tasksched/ui/TaskScheduleDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 namespace {
 QString Cell(QWidget* w, int Row, int Column) {
@@ -160,4 +166,60 @@ TEST(SelectSchedTaskDialog, DeleteTasksUntilNoneIsLeft) {
   EXPECT_EQ(r, 6);
   EXPECT_EQ(f.Backend->Find("\\Starter-Weekly"), nullptr);
   EXPECT_NE(f.Backend->Find("\\Other program"), nullptr);
+}
+
+// Names sort as text, run times as date-times (not as the shown text).
+TEST(SelectSchedTaskDialog, SortsByNameAndByRunTime) {
+  TSelectFixture f;
+  f.Backend->Find("\\Starter-Nightly")->State.LastRunTime = EncodeDateTime(2026, 2, 1, 8, 0, 0);
+  f.Backend->Find("\\Starter-Weekly")->State.LastRunTime = EncodeDateTime(2025, 12, 31, 9, 0, 0);
+  f.Backend->Find("\\Starter-Weekly")->State.LastTaskResult = 1;
+  TModalAnswers Modal;
+  int trigger = 0, task = 0;
+  f.Open(Modal, trigger, task, [](QWidget* w) {
+    auto* list = Child<QTreeWidget>(w, "lvTasks");
+    EXPECT_EQ(Cell(w, 0, 0), "Starter-Nightly");
+    list->sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(Cell(w, 0, 0), "Starter-Weekly");
+    list->sortByColumn(2, Qt::AscendingOrder);
+    EXPECT_EQ(Cell(w, 0, 0), "Starter-Weekly");
+    EXPECT_FALSE(list->topLevelItem(0)->toolTip(1).isEmpty());
+    list->sortByColumn(2, Qt::DescendingOrder);
+    EXPECT_EQ(Cell(w, 0, 0), "Starter-Nightly");
+    EXPECT_TRUE(list->topLevelItem(0)->toolTip(1).isEmpty());
+    Click(w, "btClose");
+  });
+}
+
+// F1 opens the scheduling help at the part the window is about.
+TEST(SelectSchedTaskDialog, F1OpensTheHelpAtItsAnchor) {
+  ScopedValue<std::string> keepDir(ProgramDir, std::string(AV_TEST_BIN_DIR) + "/");
+  std::vector<QString> opened;
+  SetHelpUrlOpener([&](const QUrl& Url) {
+    opened.push_back(Url.fileName() + "#" + Url.fragment());
+    return true;
+  });
+  TSelectFixture f;
+  TModalAnswers Modal;
+  int trigger = 0, task = 0;
+  f.Open(Modal, trigger, task, [](QWidget* w) {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(Child<QTreeWidget>(w, "lvTasks"), Qt::Key_F1);
+    Click(w, "btClose");
+  });
+  TTaskScheduleDialog wizard;
+  wizard.InitTaskScheduler(f.Scheduler.get());
+  wizard.ProgramPath = StarterProgram;
+  Modal.Expect([](QWidget* w) {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(Child<QComboBox>(w, "cbPerform"), Qt::Key_F1);
+    Click(w, "btNext");
+    QTest::keyClick(Child<QPushButton>(w, "btNext"), Qt::Key_F1);
+    Click(w, "btCancel");
+  });
+  wizard.Execute(-1, aaStarter, "Daily /force", "F1", "/jobs");
+  SetHelpUrlOpener({});
+  EXPECT_EQ(opened, std::vector<QString>({"av-sched.html#tasks", "av-sched.html#schedule", "av-sched.html#account"}));
 }

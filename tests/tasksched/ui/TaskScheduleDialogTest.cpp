@@ -2,6 +2,7 @@
 
 #include "common/ui/RangeEdit.h"
 #include "platform/SystemInfo.h"
+#include "support/TestEnv.h"
 #include "support/ui/WidgetDriving.h"
 #include "tasksched/ScheduleUnits.h"
 #include "tasksched/ui/CheckComboBox.h"
@@ -236,4 +237,39 @@ TEST(TaskScheduleDialog, UnavailableOrExistingTask) {
   EXPECT_EQ(f.Dialog.Execute(-1, aaStarter, "Weekly /force", "Nightly", "/jobs"), srCancelled);
   EXPECT_TRUE(texts.join("\n").contains("Task \"Starter-Nightly\" already exists - edit?"));
   EXPECT_EQ(f.Registrations(), 0);
+}
+
+// A backup task: the name is asked until it is a valid file name; the task
+// file is listed relative to the base folder and written expanded.
+TEST(TaskScheduleDialog, BackupTaskAsksForAValidName) {
+  TWizardFixture f;
+  ScopedTempDir jobs;
+  WriteFileBytes(jobs / "My Data.buj", "[Task]\n");
+  auto Name = [&f](const char* Text) {
+    f.Modal.Expect([Text](QWidget* w) {
+      Child<QLineEdit>(w, "edText")->setText(Text);
+      Click(w, "btOK");
+    });
+  };
+  QStringList error;
+  f.Modal.Expect([](QWidget* w) {
+    EXPECT_EQ(Child<QLineEdit>(w, "edText")->text(), "Backup-My Data");
+    Child<QLineEdit>(w, "edText")->setText("Bad:Name");
+    Click(w, "btOK");
+  });
+  f.Modal.Ok(&error);
+  Name("Nightly data");
+  f.Modal.Expect([](QWidget* w) {
+    EXPECT_EQ(Child<QLineEdit>(w, "edTasks")->text(), "\"My Data.buj\"");
+    EXPECT_TRUE(Child<QPushButton>(w, "btErrorHandling")->isVisible());
+    Click(w, "btNext");
+    Click(w, "btNext");
+    Click(w, "btNext");
+  });
+  EXPECT_EQ(f.Dialog.Execute(-1, aaBackup, "", jobs / "My Data.buj", jobs.Path()), srRegistered);
+  EXPECT_TRUE(error.join("\n").contains("\"Bad:Name\" contains invalid characters (* ? < > : \" / \\ |)!"))
+      << error.join("\n").toStdString();
+  EXPECT_EQ(f.Registered("Nightly data").Actions.at(0).Arguments,
+            "\"" + jobs / "My Data.buj" + "\" /force /startapp:scheduler /hide /prompt:delay /wait:3");
+  EXPECT_EQ(f.Registered("Nightly data").Data, "Backup");
 }
