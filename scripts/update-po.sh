@@ -56,4 +56,5 @@ extract AvRestore "TrRestore Tr TrQ T" "$tmp/AvRestore.list"
 sources src/starter apps/AvStarter > "$tmp/AvStarter.list" || true
 extract AvStarter "Tr TrS TrQ" "$tmp/AvStarter.list"
 sources src/planer apps/AvPlaner > "$tmp/AvPlaner.list" || true
-extract AvPlaner Tr "$tmp/AvPlaner.list"
+# TrPlaner and the windows' file-local T wrap the planner's domain.
+extract AvPlaner "Tr TrPlaner T" "$tmp/AvPlaner.list"

@@ -13,9 +13,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
-namespace {
-// Qt's own texts (standard buttons, file dialogs) in the chosen language;
-// without that catalogue they stay English.
+// Without Qt's catalogue its texts stay English.
 void LoadQtTranslation(QApplication& app) {
   auto* translator = new QTranslator(&app);
   if (translator->load("qtbase_" + QString::fromStdString(LanguageCode),
@@ -24,7 +22,6 @@ void LoadQtTranslation(QApplication& app) {
   else
     delete translator;
 }
-}  // namespace
 
 void ApplyDarkPalette(QApplication& App) {
   Q_UNUSED(App);

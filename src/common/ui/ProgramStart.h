@@ -9,6 +9,10 @@
 
 class QApplication;
 
+// Qt's own texts (standard buttons, file dialogs) in the chosen language,
+// for a program that ran the start-up sequence before it made App.
+void LoadQtTranslation(QApplication& App);
+
 // Switches the application to the dark style (ApplyStyle(true)).
 void ApplyDarkPalette(QApplication& App);
 
