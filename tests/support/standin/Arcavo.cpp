@@ -17,7 +17,8 @@
 //                                holds N calls: proves that N instances ran
 //                                at the same time. Gives up after 60 s with
 //                                exit code 99, so a serial caller fails
-//                                instead of hanging.
+//                                instead of hanging; at once when the record
+//                                file is removed.
 //
 // Files are created with mode 0666 (less the umask), so that a call under
 // another account can append to them when the folder allows it.
@@ -46,8 +47,10 @@ void Append(const std::string& file, const std::string& text) {
   close(fd);
 }
 
+// -1 when the file is gone: the test that made it has ended.
 int CallsRecorded(const std::string& file) {
   std::ifstream in(file);
+  if (!in) return -1;
   std::string line;
   int calls = 0;
   while (std::getline(in, line))
@@ -88,8 +91,8 @@ int main(int argc, char** argv) {
   const int gate = std::atoi(Env("ARCAVO_STANDIN_GATE").c_str());
   if (gate > 0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (CallsRecorded(record) < gate) {
-      if (std::chrono::steady_clock::now() >= deadline) return 99;
+    for (int calls; (calls = CallsRecorded(record)) < gate;) {
+      if (calls < 0 || std::chrono::steady_clock::now() >= deadline) return 99;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
