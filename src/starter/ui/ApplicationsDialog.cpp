@@ -1,5 +1,6 @@
 #include "starter/ui/ApplicationsDialog.h"
 
+#include "common/ui/NamedWidget.h"
 #include "common/CommandLineText.h"
 #include "common/ProcessValues.h"
 #include "common/base/IniFileUtils.h"
@@ -30,15 +31,9 @@ const char* Section = "Applications";
 constexpr int MaxHistory = 50;
 constexpr int PasswordMinLength = 8;
 
-QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Text) {
-  auto* b = new QPushButton(Text, Parent);
-  b->setObjectName(Name);
-  b->setAutoDefault(false);
-  return b;
-}
 
 QPushButton* NewSelectButton(QWidget* Parent, const char* Name, const QString& Hint) {
-  QPushButton* b = NewButton(Parent, Name, QString());
+  QPushButton* b = NamedButton(Parent, Name, QString());
   b->setIcon(Parent->style()->standardIcon(QStyle::SP_DirOpenIcon));
   b->setToolTip(Hint);
   return b;
@@ -79,7 +74,7 @@ TApplicationsDialog::TApplicationsDialog(QWidget* Parent) : QDialog(Parent) {
     auto* row = new QHBoxLayout(box);
     row->addWidget(Field, 1);
     auto* select = NewSelectButton(box, SelectName, SelectHint);
-    auto* start = NewButton(box, StartName, TrQ("Start"));
+    auto* start = NamedButton(box, StartName, TrQ("Start"));
     row->addWidget(select);
     row->addWidget(start);
     connect(select, &QPushButton::clicked, this, Select);
@@ -93,7 +88,7 @@ TApplicationsDialog::TApplicationsDialog(QWidget* Parent) : QDialog(Parent) {
                               TrQ("Select application"), "btStartApplication",
                               &TApplicationsDialog::SelectApplication, chApplication);
 
-  auto* close = NewButton(this, "btClose", TrQ("Close"));
+  auto* close = NamedButton(this, "btClose", TrQ("Close"));
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   auto* userRow = new QHBoxLayout;
   userRow->addWidget(userLabel);

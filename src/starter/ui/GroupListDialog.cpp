@@ -1,5 +1,6 @@
 #include "starter/ui/GroupListDialog.h"
 
+#include "common/ui/NamedWidget.h"
 #include "common/base/SafeFormat.h"
 #include "common/base/StrUtils.h"
 #include "common/ui/FormHelpers.h"
@@ -20,12 +21,6 @@
 namespace {
 constexpr int OriginalRole = Qt::UserRole;
 
-QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Text) {
-  auto* b = new QPushButton(Text, Parent);
-  b->setObjectName(Name);
-  b->setAutoDefault(false);
-  return b;
-}
 
 // Selected rows in list order.
 std::vector<int> SelectedRows(const QListWidget* List) {
@@ -46,12 +41,12 @@ TGroupListDialog::TGroupListDialog(QWidget* Parent) : QDialog(Parent) {
   FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   desc->setBuddy(FList);
 
-  FRename = NewButton(this, "btRename", TrQ("Rename"));
-  FRemove = NewButton(this, "btRemove", TrQ("Remove"));
-  FUp = NewButton(this, "btUp", QString());
+  FRename = NamedButton(this, "btRename", TrQ("Rename"));
+  FRemove = NamedButton(this, "btRemove", TrQ("Remove"));
+  FUp = NamedButton(this, "btUp", QString());
   FUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
   FUp->setToolTip(TrQ("Move up"));
-  FDown = NewButton(this, "btDown", QString());
+  FDown = NamedButton(this, "btDown", QString());
   FDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
   FDown->setToolTip(TrQ("Move down"));
 

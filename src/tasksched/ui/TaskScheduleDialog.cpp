@@ -4,6 +4,7 @@
 #include "common/base/StrUtils.h"
 #include "common/base/Translate.h"
 #include "common/CommandLineText.h"
+#include "common/ui/NamedWidget.h"
 #include "common/fs/PathUtils.h"
 #include "common/ui/FileChooser.h"
 #include "common/ui/FormHelpers.h"
@@ -48,12 +49,6 @@
 namespace {
 enum { pgSettings, pgSchedule, pgAccount };
 enum { kpDaily, kpWeekly, kpMonthly, kpOnce, kpEvent };
-
-template <class W>
-W* Named(W* w, const char* Name) {
-  w->setObjectName(Name);
-  return w;
-}
 
 QComboBox* List(QWidget* Parent, const char* Name, std::initializer_list<std::string> Items) {
   auto* c = Named(new QComboBox(Parent), Name);
