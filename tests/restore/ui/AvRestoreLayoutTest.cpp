@@ -1,7 +1,7 @@
 // The window's layout holds still: switching modes, choosing a zip source
 // and the lines a run fills leave the folder tree as it is.
 #include "restore/ui/MainWindowFixture.h"
-#include "support/ZipFixture.h"
+#include "restore/ZipTestUtil.h"
 #include "support/ui/ModalAnswers.h"
 
 #include <QApplication>
@@ -13,13 +13,6 @@ void Settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QApplication::processEvents();
   }
-}
-
-TZipFixtureEntry Entry(const std::string& Name, const std::string& Data) {
-  TZipFixtureEntry e;
-  e.Name = Name;
-  e.Data = Data;
-  return e;
 }
 }  // namespace
 
