@@ -181,6 +181,10 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     }
     if (r.Code == 0) {
       CountRestored(source);
+    } else if ((r.Code & 0xFF) == ceMsgUserBreak) {
+      // The file Stop interrupted counts as an error; its log line lets the
+      // viewer find what the summary counts.
+      FileFailed(source, CopyErrorMessage(r.Code));
     } else {
       // Not in the log: the error list alone names it.
       ++FErrors;

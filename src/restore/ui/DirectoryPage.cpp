@@ -107,9 +107,18 @@ TDirectoryPage::TDirectoryPage(QWidget* Parent) : QWidget(Parent) {
   btOpen = Button(selPage, "btOpen", T("Open selected file"), T("Open selected file"));
   btSelectAll = Button(selPage, "btSelectFiles", T("Select all"), T("Select all files (Ctrl+A)"));
   btDeselectAll = Button(selPage, "btDeselectFiles", T("Deselect all"), T("Deselect all files (Ctrl+N)"));
-  selLayout->addWidget(btOpen);
-  selLayout->addWidget(btSelectAll);
-  selLayout->addWidget(btDeselectAll);
+  // The buttons at their own width in one row, what to do below them.
+  auto* selButtons = new QHBoxLayout;
+  selButtons->addWidget(btOpen);
+  selButtons->addWidget(btSelectAll);
+  selButtons->addWidget(btDeselectAll);
+  selButtons->addStretch();
+  selLayout->addLayout(selButtons);
+  auto* selHint = new QLabel(T("Select the files to restore in the list above; Ctrl and Shift add to the selection."),
+                             selPage);
+  selHint->setObjectName("laSelectedHint");
+  selHint->setWordWrap(true);
+  selLayout->addWidget(selHint);
   selLayout->addStretch();
   pcModes->addWidget(selPage);
 
@@ -211,6 +220,13 @@ TDirectoryPage::TDirectoryPage(QWidget* Parent) : QWidget(Parent) {
   filterRow->addWidget(btFilter);
   filterRow->addWidget(btPreview);
   layout->addWidget(pnFilter);
+  // The folder tree keeps its height whatever the mode and the source: the
+  // filter row keeps its place in "selected files", and the mode pages
+  // their largest height (a zip source hides parts of them).
+  QSizePolicy keepPlace = pnFilter->sizePolicy();
+  keepPlace.setRetainSizeWhenHidden(true);
+  pnFilter->setSizePolicy(keepPlace);
+  pcModes->setMinimumHeight(pcModes->sizeHint().height());
 
   connect(tvFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {

@@ -312,7 +312,7 @@ TEST_F(RestoreEngineTest, EmptyDirectoriesTheRunMadeAreRemovedUnlessKept) {
 }
 
 // Stop while a file is restored: the whole-directory mode counts it as an
-// error, keeps the empty directories; selected files neither count nor log it.
+// error with its log line, keeps the empty directories; selected files neither count nor log it.
 TEST_F(RestoreEngineTest, StopInsideAFile) {
   Write("a.txt", "a");
   Write("b.txt", "b");
@@ -327,6 +327,9 @@ TEST_F(RestoreEngineTest, StopInsideAFile) {
   EXPECT_EQ(r.Errors, 1u);
   ASSERT_EQ(engine.ErrorList().size(), 2u);
   EXPECT_EQ(engine.ErrorList()[1], "   Terminated by user (-> Copy)");
+  // The log holds the line the summary counts.
+  EXPECT_EQ(WithPrefix(engine.LogLines(), "  *** "), std::vector<std::string>{"  *** Terminated by user (-> Copy)"});
+  EXPECT_EQ(engine.LogLines().back(), "0 of 2 files restored (1 error)");
   EXPECT_TRUE(DirectoryExists(dst + "/empty"));
   EXPECT_FALSE(FileExists(dst + "/a.txt"));
 
