@@ -1,5 +1,6 @@
 // Black box: an unattended AvStarter run mails its errors, and only its errors.
 #include "common/base/IniFileUtils.h"
+#include "common/fs/FileUtils.h"
 #include "platform/Process.h"
 #include "support/FixtureFiles.h"
 #include "support/ScopedEnv.h"
@@ -51,6 +52,7 @@ std::vector<std::string> RunDaily(const ScopedTempDir& Work, int ExitCode) {
 }
 
 TEST(ErrorMailRun, UnattendedRunWithErrorsSendsOneMail) {
+  if (!FileExists(std::string(AV_TEST_BIN_DIR) + "/AvStarter")) GTEST_SKIP() << "AvStarter is built with the windows only";
   ScopedTempDir work;
   PlaceStandIn(work.Path());
   WriteFileBytes(work / "daily.buj", "[Task]\n");
