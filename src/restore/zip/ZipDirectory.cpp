@@ -81,23 +81,6 @@ bool UnicodePathField(uint16_t tag, const uint8_t* p, size_t n, const std::strin
 
 }  // namespace
 
-TPkHeader::TPkHeader(const std::string& Fn, const std::vector<uint8_t>& Eb, int32_t Ec, uint16_t Al,
-                     uint32_t Ts, uint32_t Chk, uint16_t AA, uint16_t AV, uint16_t AF, uint16_t AM,
-                     uint16_t EV, uint16_t ED, uint16_t EM, uint16_t SM, int64_t Ofs, int64_t CSz,
-                     int64_t USz)
-    : FName(Fn), EBuffer(Eb), ErrCode(Ec), TimeStamp(Ts), CRC(Chk), PkVersion(AV), GpFlag(AF), Attr(AA),
-      CompMethod(AM), DirLength(Al), Segment(SM), EncMode(ED), EncVers(EV), EncMeth(EM), Offset(Ofs),
-      CSize(CSz), USize(USz) {
-  IsDir = CSize == 0 && USize == 0;
-  Zip64 = Offset >= 0x100000000LL || CSize >= 0x100000000LL || USize >= 0x100000000LL;
-}
-
-void TPkHeader::Assign(const TPkHeader& APkHeader, int64_t Ofs) {
-  *this = APkHeader;
-  Offset = Ofs;
-  Zip64 = Offset >= 0x100000000LL || CSize >= 0x100000000LL || USize >= 0x100000000LL;
-}
-
 uint32_t TPkHeader::UnixMode() const {
   if (Host() != ZipHostUnix) return 0;
   return (ExtAttr >> 16) & 07777;

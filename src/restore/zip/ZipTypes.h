@@ -55,18 +55,11 @@ struct TPKExtraEncField {
   uint16_t Method = cmDeflate;
 };
 
-// One entry of the central directory.
+// One entry of the central directory. Archives hold hundreds of thousands
+// of them, so an entry carries no vtable and no extra-field copy.
 class TPkHeader {
 public:
-  TPkHeader() = default;
-  TPkHeader(const std::string& Fn, const std::vector<uint8_t>& Eb, int32_t Ec, uint16_t Al, uint32_t Ts,
-            uint32_t Chk, uint16_t AA, uint16_t AV, uint16_t AF, uint16_t AM, uint16_t EV, uint16_t ED,
-            uint16_t EM, uint16_t SM, int64_t Ofs, int64_t CSz, int64_t USz);
-  virtual ~TPkHeader() = default;
-  void Assign(const TPkHeader& APkHeader, int64_t Ofs);
-
   std::string FName;  // raw name bytes as stored, or as decrypted
-  std::vector<uint8_t> EBuffer;
   int32_t ErrCode = 0;
   uint32_t TimeStamp = 0;  // FAT date (high word) and time (low word)
   uint32_t CRC = 0;
