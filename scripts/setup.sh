@@ -9,7 +9,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config git
  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n libgl-dev gettext locales
  libgtest-dev libgmock-dev libbenchmark-dev libisal-dev
  clang libclang-rt-14-dev
- zip unzip p7zip-full pigz gzip python3 python3-aiosmtpd faketime xvfb xauth
+ zip unzip p7zip-full pigz gzip python3 python3-aiosmtpd openssl ca-certificates passwd faketime xvfb xauth
  poppler-utils fonts-dejavu-core systemd attr acl hyperfine
  shared-mime-info xdg-utils desktop-file-utils libfile-mimeinfo-perl libglib2.0-bin
  dpkg-dev fakeroot lintian appstream man-db groff-base bash-completion"
