@@ -125,32 +125,6 @@ void IterateOne(const uint32_t ipad[5], const uint32_t opad[5], unsigned Iterati
   OPENSSL_cleanse(&ctx, sizeof ctx);
 }
 
-// The same for two output blocks at once on the SHA instructions.
-void IterateTwo(const uint32_t ipad[5], const uint32_t opad[5], unsigned Iterations, uint32_t u[2][5],
-                uint32_t t[2][5]) {
-  uint8_t block[2][kBlock];
-  InitBlock(block[0]);
-  InitBlock(block[1]);
-  uint32_t h[2][5];
-  std::memcpy(t, u, 2 * 5 * sizeof(uint32_t));
-  for (unsigned i = 1; i < Iterations; ++i) {
-    PutWords(block[0], u[0]);
-    PutWords(block[1], u[1]);
-    std::memcpy(h[0], ipad, sizeof h[0]);
-    std::memcpy(h[1], ipad, sizeof h[1]);
-    Sha1CompressTwo(h[0], block[0], h[1], block[1]);
-    PutWords(block[0], h[0]);
-    PutWords(block[1], h[1]);
-    std::memcpy(u[0], opad, sizeof u[0]);
-    std::memcpy(u[1], opad, sizeof u[1]);
-    Sha1CompressTwo(u[0], block[0], u[1], block[1]);
-    for (int l = 0; l < 2; ++l)
-      for (int w = 0; w < 5; ++w) t[l][w] ^= u[l][w];
-  }
-  OPENSSL_cleanse(block, sizeof block);
-  OPENSSL_cleanse(h, sizeof h);
-}
-
 }  // namespace
 
 void Pbkdf2HmacSha1(const THmacSha1Key& Password, const uint8_t* Salt, size_t SaltLen,
@@ -159,14 +133,17 @@ void Pbkdf2HmacSha1(const THmacSha1Key& Password, const uint8_t* Salt, size_t Sa
   GetState(Password.Inner, ipad);
   GetState(Password.Outer, opad);
   const bool lanes = Sha1LanesAvailable();
-  uint32_t u[2][5], t[2][5];
+  // Two output blocks side by side where the processor allows; four would
+  // not fit the sixteen SHA-capable registers and run slower.
+  constexpr int MaxLanes = 2;
+  uint32_t u[MaxLanes][5], t[MaxLanes][5];
   uint8_t digest[SHA1_DIGEST_SIZE];
   for (uint32_t index = 1; OutLen > 0;) {
-    // Two output blocks side by side where the processor allows.
-    const int count = lanes && OutLen > SHA1_DIGEST_SIZE ? 2 : 1;
+    const size_t blocks = (OutLen + SHA1_DIGEST_SIZE - 1) / SHA1_DIGEST_SIZE;
+    const int count = lanes ? static_cast<int>(std::min<size_t>(blocks, MaxLanes)) : 1;
     for (int l = 0; l < count; ++l) FirstU(Password, Salt, SaltLen, index + l, u[l]);
-    if (count == 2)
-      IterateTwo(ipad, opad, Iterations, u, t);
+    if (lanes)
+      Pbkdf2IterateLanes(ipad, opad, Iterations, count, u, t);
     else
       IterateOne(ipad, opad, Iterations, u[0], t[0]);
     for (int l = 0; l < count; ++l) {

@@ -113,7 +113,7 @@ TEST(Pbkdf2HmacSha1, MatchesOpenSslForKeyAndOutputLengths) {
   // Around the 64-byte HMAC block (longer keys are hashed first) and the
   // output lengths of the three modes.
   for (size_t pwdLen : {0, 1, 63, 64, 65, 128}) {
-    for (size_t outLen : {34, 50, 66}) {
+    for (size_t outLen : {1, 20, 21, 34, 40, 50, 61, 66, 80, 81, 100}) {
       std::string pwd = RandomBytes(pwdLen, static_cast<unsigned>(pwdLen));
       std::string salt = RandomBytes(16, 7);
       std::string expected(outLen, '\0');
