@@ -7,7 +7,9 @@
 #include "restore/zip/ZipRead.h"
 #include "common/TextFilter.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum TZipStepKind {
@@ -41,9 +43,52 @@ struct TZipSourceItem {
   bool Collision = false;  // an earlier item has the same Dest
 };
 
+struct TZipSourcePlan;
+
+// The entries of one archive that a plan takes, in directory order. They
+// are kept as indices into the reader's directory (which must outlive
+// them); each entry's paths are made when it is reached, so a plan of a
+// few hundred thousand entries holds no strings of its own.
+class TZipSourceItems {
+public:
+  class Iterator {
+  public:
+    Iterator(const TZipSourceItems& Items, size_t Pos) : FItems(&Items), FPos(Pos) {}
+    TZipSourceItem operator*() const { return (*FItems)[FPos]; }
+    Iterator& operator++() {
+      ++FPos;
+      return *this;
+    }
+    bool operator!=(const Iterator& Other) const { return FPos != Other.FPos; }
+
+  private:
+    const TZipSourceItems* FItems;
+    size_t FPos;
+  };
+
+  size_t size() const { return FPicks.size(); }
+  bool empty() const { return FPicks.empty(); }
+  TZipSourceItem operator[](size_t Pos) const;
+  Iterator begin() const { return {*this, 0}; }
+  Iterator end() const { return {*this, FPicks.size()}; }
+
+private:
+  friend TZipSourcePlan PlanZipSourceDirectory(const TZipRead&, const std::string&, const TTextFilter&,
+                                               const std::string&);
+  struct TPick {
+    int32_t Index;
+    bool Unsafe;
+    bool Collision;
+  };
+  const TZipRead* FZip = nullptr;
+  std::string FTarget;
+  bool FFolders = false;  // directory entries: paths without a trailing delimiter
+  std::vector<TPick> FPicks;
+};
+
 struct TZipSourcePlan {
-  std::vector<TZipSourceItem> Files;  // in directory order
-  std::vector<TZipSourceItem> Dirs;   // directory entries under the inner folder
+  TZipSourceItems Files;  // in directory order
+  TZipSourceItems Dirs;   // directory entries under the inner folder
   int Found = 0;
 };
 
@@ -51,7 +96,7 @@ struct TZipSourcePlan {
 // whole archive); whole path components that compare exactly, as file
 // names do on Linux. The one rule for everything that takes a folder of an
 // archive.
-bool InZipFolder(const std::string& EntryPath, const std::string& Inner);
+bool InZipFolder(std::string_view EntryPath, std::string_view Inner);
 
 // "whole directory" from an archive: files below Inner whose file name
 // passes Filter, and the directory entries below Inner.

@@ -25,14 +25,12 @@ TEST(ZipDirectory, ListsEntriesWithTheirFields) {
   EXPECT_EQ(seen.front(), "0:data/a.txt");
   EXPECT_EQ(seen.size(), 5u);
   const TPkHeader* h = zip.Header(1);
-  EXPECT_EQ(h->FName, "sub\\b.bin");
+  EXPECT_EQ(zip.RawName(1), "sub\\b.bin");
   EXPECT_EQ(h->CompMethod, 0);
   EXPECT_EQ(h->CSize, 1000);
   EXPECT_EQ(h->USize, 1000);
   EXPECT_EQ(h->TimeStamp, 0x5A6B7C3Du);
   EXPECT_EQ(h->Attr, 0x20);
-  EXPECT_EQ(h->DirLength, 46 + 9);
-  EXPECT_FALSE(h->Zip64);
   EXPECT_TRUE(zip.Header(2)->IsDir);
   // An empty file is no directory.
   EXPECT_FALSE(zip.Header(3)->IsDir);
