@@ -53,13 +53,15 @@ std::vector<TZipRestoreStep> PlanZipRestore(const TFileTransferList& List, const
     step.ListIndex = i;
     if (info.FType == ftZipName) {
       step.Kind = zsOpenArchive;
-      step.Path = info.FSource;
+      step.Path = List.Source(i);
     } else if (IsDirEntryType(info.FType, EmptyDirs) && info.IsSelected) {
       step.Kind = zsCreateDir;
-      if (info.FDest.empty()) step.Path = Target;
-      else if (!EntryDestination(Target, info.FDest, step.Path)) step.Kind = zsUnsafe;
+      const std::string dest = List.Dest(i);
+      if (dest.empty()) step.Path = Target;
+      else if (!EntryDestination(Target, dest, step.Path)) step.Kind = zsUnsafe;
     } else if (info.FType == ftFile && info.IsSelected) {
-      step.Kind = !NamesFolder(info.FDest) && EntryDestination(Target, info.FDest, step.Path) ? zsExtract : zsUnsafe;
+      const std::string dest = List.Dest(i);
+      step.Kind = !NamesFolder(dest) && EntryDestination(Target, dest, step.Path) ? zsExtract : zsUnsafe;
       step.DirIndex = info.DirIndex;
     } else {
       continue;

@@ -12,7 +12,7 @@ TEST(FileTransferList, ZipFileEntriesAreFilesFromZip) {
   EXPECT_TRUE(info.FromZip);
   EXPECT_EQ(list.FileType(i), ftFile);
   EXPECT_TRUE(IsFileEntryType(list.FileType(i)));
-  EXPECT_EQ(info.FName, "a.txt");
+  EXPECT_EQ(list.DestName(i), "a.txt");
   EXPECT_EQ(info.DirIndex, 7);
   EXPECT_EQ(info.USize, 100);
   EXPECT_EQ(info.FSize, 60);
@@ -22,7 +22,7 @@ TEST(FileTransferList, ZipFileEntriesAreFilesFromZip) {
   int d = list.AddItem(".\\dir\\", ftDir, "dir\\", "dir\\sub\\", 0, 0x10);
   EXPECT_EQ(d, 1);
   EXPECT_FALSE(list.FileTransferInfo(d).FromZip);
-  EXPECT_EQ(list.FileTransferInfo(d).FName, "");
+  EXPECT_EQ(list.DestName(d), "");
   EXPECT_FALSE(list.Selected(d));
   int s = list.AddAndSelectItem("x", ftEmpty, "", "", 0, 0);
   EXPECT_TRUE(list.Selected(s));

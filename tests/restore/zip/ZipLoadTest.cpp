@@ -23,7 +23,7 @@ std::vector<std::string> Layout(const TFileTransferList& list) {
   for (int i = 0; i < list.Count(); ++i) {
     const TFileTransferInfo& info = list.FileTransferInfo(i);
     std::string line = std::string(types[info.FType]) + " " + list.Strings(i);
-    if (info.FType == ftFile) line += " -> " + info.FDest + (info.IsSelected ? " *" : "");
+    if (info.FType == ftFile) line += " -> " + list.Dest(i) + (info.IsSelected ? " *" : "");
     out.push_back(line);
   }
   return out;
