@@ -242,6 +242,22 @@ TEST(ZipSourcePlan, FolderInsideAnArchive) {
   TTextFilter all(true, false);
   EXPECT_EQ(PlanZipSourceDirectory(zip, "", all, "/t").Files.size(), 6u);
 
+  // Names that differ in the directory but meet at the destination: only
+  // the first one is taken; also when the plan holds many entries.
+  std::vector<TZipFixtureEntry> many;
+  for (int i = 0; i < 2000; ++i) many.push_back(ZEntry("f/" + std::to_string(i), "x"));
+  many.push_back(ZEntry("a/x.txt", "1"));
+  many.push_back(ZEntry("x/../C:a/x.txt", "2"));  // the drive goes only at the destination
+  many.push_back(ZEntry("f/7", "3"));
+  WriteZipFixture(root / "many.zip", many);
+  TZipRead manyZip(root / "many.zip", "", 0, 0);
+  manyZip.ReadDirectory();
+  const TZipSourcePlan manyPlan = PlanZipSourceDirectory(manyZip, "", all, "/t");
+  std::vector<std::string> taken;
+  for (const TZipSourceItem& item : manyPlan.Files)
+    if (item.Collision) taken.push_back(item.EntryPath + " -> " + item.Dest);
+  EXPECT_EQ(taken, (std::vector<std::string>{"C:a/x.txt -> /t/a/x.txt", "f/7 -> /t/f/7"}));
+
   const auto sel = PlanZipSourceSelection(zip, inner, {"a.txt", "SUB/B.TXT", "missing.txt"}, "/t");
   ASSERT_EQ(sel.size(), 3u);
   EXPECT_EQ(sel[0].Index, 0);
