@@ -45,33 +45,50 @@ bool InFolder(std::string_view EntryPath, std::string_view Folder) {
 }
 }  // namespace
 
-std::vector<TZipRestoreStep> PlanZipRestore(const TFileTransferList& List, const std::string& Target, bool EmptyDirs) {
-  std::vector<TZipRestoreStep> steps;
+TZipRestoreStep TZipRestoreSteps::operator[](size_t Pos) const {
+  const TPick& pick = FPicks[Pos];
+  TZipRestoreStep step;
+  step.Kind = pick.Kind;
+  step.ListIndex = pick.ListIndex;
+  if (pick.Kind == zsOpenArchive) {
+    step.Path = FList->Source(pick.ListIndex);
+    return step;
+  }
+  const bool file = FList->FileType(pick.ListIndex) == ftFile;
+  if (file) step.DirIndex = FList->FileTransferInfo(pick.ListIndex).DirIndex;
+  if (pick.Kind == zsUnsafe) return step;
+  const std::string dest = FList->Dest(pick.ListIndex);
+  if (dest.empty()) step.Path = FTarget;
+  else EntryDestination(FTarget, dest, step.Path);
+  return step;
+}
+
+TZipRestoreSteps PlanZipRestore(const TFileTransferList& List, const std::string& Target, bool EmptyDirs) {
+  TZipRestoreSteps steps;
+  steps.FList = &List;
+  steps.FTarget = Target;
+  std::string path;
   for (int i = 0; i < List.Count(); ++i) {
     const TFileTransferInfo& info = List.FileTransferInfo(i);
-    TZipRestoreStep step;
-    step.ListIndex = i;
+    TZipStepKind kind;
     if (info.FType == ftZipName) {
-      step.Kind = zsOpenArchive;
-      step.Path = List.Source(i);
+      kind = zsOpenArchive;
     } else if (IsDirEntryType(info.FType, EmptyDirs) && info.IsSelected) {
-      step.Kind = zsCreateDir;
       const std::string dest = List.Dest(i);
-      if (dest.empty()) step.Path = Target;
-      else if (!EntryDestination(Target, dest, step.Path)) step.Kind = zsUnsafe;
+      kind = dest.empty() || EntryDestination(Target, dest, path) ? zsCreateDir : zsUnsafe;
     } else if (info.FType == ftFile && info.IsSelected) {
       const std::string dest = List.Dest(i);
-      step.Kind = !NamesFolder(dest) && EntryDestination(Target, dest, step.Path) ? zsExtract : zsUnsafe;
-      step.DirIndex = info.DirIndex;
+      kind = !NamesFolder(dest) && EntryDestination(Target, dest, path) ? zsExtract : zsUnsafe;
     } else {
       continue;
     }
-    steps.push_back(std::move(step));
+    steps.FPicks.push_back({i, kind});
   }
+  std::vector<TZipRestoreSteps::TPick>& picks = steps.FPicks;
   MarkRepeats(
-      steps.size(),
-      [&](size_t i) { return steps[i].Kind == zsExtract ? std::optional<std::string>(steps[i].Path) : std::nullopt; },
-      [&](size_t i) { steps[i].Kind = zsCollision; });
+      picks.size(),
+      [&](size_t i) { return picks[i].Kind == zsExtract ? std::optional<std::string>(steps[i].Path) : std::nullopt; },
+      [&](size_t i) { picks[i].Kind = zsCollision; });
   return steps;
 }
 

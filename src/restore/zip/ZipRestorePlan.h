@@ -27,12 +27,52 @@ struct TZipRestoreStep {
   std::string Path;    // archive (zsOpenArchive) or destination
 };
 
+// Walks a plan by position, making each item when it is reached.
+template <typename Plan, typename Item>
+class TPlanIterator {
+public:
+  TPlanIterator(const Plan& APlan, size_t Pos) : FPlan(&APlan), FPos(Pos) {}
+  Item operator*() const { return (*FPlan)[FPos]; }
+  TPlanIterator& operator++() {
+    ++FPos;
+    return *this;
+  }
+  bool operator!=(const TPlanIterator& Other) const { return FPos != Other.FPos; }
+
+private:
+  const Plan* FPlan;
+  size_t FPos;
+};
+
 // The zip page's restore in list order: every archive entry, checked
 // directory entries (and checked empty ones with EmptyDirs), checked files;
-// destinations are Target joined with the entries' FDest. Two entries
-// whose names come out alike never share a destination: the later ones
-// are marked (here and in the plans below).
-std::vector<TZipRestoreStep> PlanZipRestore(const TFileTransferList& List, const std::string& Target, bool EmptyDirs);
+// destinations are Target joined with the entries' destinations. Two
+// entries whose names come out alike never share a destination: the later
+// ones are marked (here and in the plans below). The steps keep positions
+// in the list (which must outlive them and stay as it is) and make their
+// paths when they are reached.
+class TZipRestoreSteps {
+public:
+  using Iterator = TPlanIterator<TZipRestoreSteps, TZipRestoreStep>;
+  size_t size() const { return FPicks.size(); }
+  bool empty() const { return FPicks.empty(); }
+  TZipRestoreStep operator[](size_t Pos) const;
+  TZipRestoreStep back() const { return (*this)[FPicks.size() - 1]; }
+  Iterator begin() const { return {*this, 0}; }
+  Iterator end() const { return {*this, FPicks.size()}; }
+
+private:
+  friend TZipRestoreSteps PlanZipRestore(const TFileTransferList&, const std::string&, bool);
+  struct TPick {
+    int32_t ListIndex;
+    TZipStepKind Kind;
+  };
+  const TFileTransferList* FList = nullptr;
+  std::string FTarget;
+  std::vector<TPick> FPicks;
+};
+
+TZipRestoreSteps PlanZipRestore(const TFileTransferList& List, const std::string& Target, bool EmptyDirs);
 
 // One entry of an archive used as a source folder.
 struct TZipSourceItem {
@@ -51,21 +91,7 @@ struct TZipSourcePlan;
 // few hundred thousand entries holds no strings of its own.
 class TZipSourceItems {
 public:
-  class Iterator {
-  public:
-    Iterator(const TZipSourceItems& Items, size_t Pos) : FItems(&Items), FPos(Pos) {}
-    TZipSourceItem operator*() const { return (*FItems)[FPos]; }
-    Iterator& operator++() {
-      ++FPos;
-      return *this;
-    }
-    bool operator!=(const Iterator& Other) const { return FPos != Other.FPos; }
-
-  private:
-    const TZipSourceItems* FItems;
-    size_t FPos;
-  };
-
+  using Iterator = TPlanIterator<TZipSourceItems, TZipSourceItem>;
   size_t size() const { return FPicks.size(); }
   bool empty() const { return FPicks.empty(); }
   TZipSourceItem operator[](size_t Pos) const;

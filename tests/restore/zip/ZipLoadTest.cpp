@@ -93,7 +93,7 @@ TEST(ZipLoad, PerDirectoryChecksTheNewestVersion) {
 
   // The restore plan takes the checked files and directories.
   list.SetSelected(12, false);
-  const std::vector<TZipRestoreStep> steps = PlanZipRestore(list, "/t", false);
+  const TZipRestoreSteps steps = PlanZipRestore(list, "/t", false);
   std::vector<std::string> plan;
   for (const TZipRestoreStep& st : steps)
     plan.push_back(std::to_string(st.Kind) + " " + st.Path + (st.Kind == zsExtract ? " #" + std::to_string(st.DirIndex) : ""));
@@ -125,7 +125,7 @@ TEST(ZipLoad, SingleArchiveLayoutAndFailures) {
   EXPECT_EQ(list.FileTransferInfo(5).USize, 2);
   EXPECT_EQ(list.FileTransferInfo(5).DirIndex, 2);
   // A name that leaves the destination is never joined.
-  const std::vector<TZipRestoreStep> steps = PlanZipRestore(list, "/t", false);
+  const TZipRestoreSteps steps = PlanZipRestore(list, "/t", false);
   EXPECT_EQ(steps.back().Kind, zsUnsafe);
   EXPECT_TRUE(steps.back().Path.empty());
 
