@@ -146,7 +146,7 @@ void TZip::SetPausable(TWorkerThread* Worker) {
 
 TPkHeader* TZip::Header(int Index) const {
   if (Index < 0 || Index >= Count()) return nullptr;
-  // Callers change an entry's fields through it (the engine, tests).
+  // The entry pointer stays non-const, as callers have always had it.
   return const_cast<TPkHeader*>(&FileList[Index]);
 }
 
