@@ -66,24 +66,33 @@ TRestoreResult WaitForJob(TRestoreEngine& engine, TTerminalQuery& query) {
 }
 
 // --list: the files with their totals, on standard output or as JSON.
+// Lines go out as they come (a listing of a large archive is not held in
+// memory); the header comes with the first of them.
 TRestoreResult ListSource(const TRestoreOptions& options, TRestoreQuery& query, TJsonQuery* json) {
   TRestoreResult r;
   uint64_t bytes = 0;
-  std::string text = json ? std::string() : ListingHeader();
+  bool headed = false;
+  const auto head = [&] {
+    if (!headed && !json) std::fputs(ListingHeader().c_str(), stdout);
+    headed = true;
+  };
   r.Started = ListBackup(options, query, [] { return Interrupted.load(); }, [&](const TListedFile& f) {
     ++r.Restored;
     bytes += static_cast<uint64_t>(f.Size);
+    head();
     if (json)
       json->Entry(f);
     else
-      text += ListingLine(f);
+      std::fputs(ListingLine(f).c_str(), stdout);
   });
   r.Total = r.Restored;
   const std::string totals = ListingTotals(r.Restored, bytes);
-  if (json)
+  if (json) {
     json->SetMessage(FileCountText(r.Restored));
-  else if (r.Started)
-    std::fputs((text + totals).c_str(), stdout);
+  } else if (r.Started) {
+    head();
+    std::fputs(totals.c_str(), stdout);
+  }
   return r;
 }
 

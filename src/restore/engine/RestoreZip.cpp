@@ -293,7 +293,6 @@ void TRestoreRun::ZipPage() {
     if (!Restoring()) break;
     FControl.WaitWhilePaused();
     if (!Restoring()) break;
-    const TFileTransferInfo& info = list->GetFileTransferInfo(step.ListIndex);
     if (step.Kind == zsOpenArchive) {
       reader.reset();
       FLog.ZipArchive(step.Path);
@@ -308,8 +307,9 @@ void TRestoreRun::ZipPage() {
       continue;
     }
     if (!reader) continue;  // its archive could not be read (reported)
-    FQuery.CurrentFile(info.FSource);
-    FLog.ZipEntry(info.FSource, FTarget);
+    const std::string source = list->Source(step.ListIndex);
+    FQuery.CurrentFile(source);
+    FLog.ZipEntry(source, FTarget);
     std::string sysMsg;
     TEntryResult r;
     const TPkHeader* h = reader->Header(step.DirIndex);
@@ -329,7 +329,7 @@ void TRestoreRun::ZipPage() {
     } else {
       r = ExtractEntry(*reader, step.DirIndex, step.Path, true, &sysMsg);
     }
-    if (!CountEntry(r, info.FName, sysMsg)) break;
+    if (!CountEntry(r, list->DestName(step.ListIndex), sysMsg)) break;
   }
   reader.reset();
   if (Testing())
@@ -345,16 +345,17 @@ void TRestoreRun::OpenZipPageEntry(int listIndex) {
     return;
   }
   const TFileTransferInfo& info = list->GetFileTransferInfo(listIndex);
+  const std::string source = list->Source(listIndex);
   std::string archive;
   for (int i = listIndex - 1; i >= 0 && archive.empty(); --i)
-    if (list->FileType(i) == ftZipName) archive = list->GetFileTransferInfo(i).FSource;
+    if (list->FileType(i) == ftZipName) archive = list->Source(i);
   const std::string dir = FEngine.AvTempDir();
   if (dir.empty() || !ForceDirectories(dir)) {
     FQuery.Error(CopyErrorMessage(ceCreateDir));
     return;
   }
   if (info.Encrypted) {
-    const TKeyResult key = FPasswords.Obtain(info.FSource, false, false, true);
+    const TKeyResult key = FPasswords.Obtain(source, false, false, true);
     if (key == krCancel || key == krSkip) return;
   } else if (FEngine.FZipKeyMode == 0) {
     // Archives with encrypted names still need it to read their directory.
@@ -367,10 +368,10 @@ void TRestoreRun::OpenZipPageEntry(int listIndex) {
   if (!archive.empty()) reader = OpenArchive(archive, DefaultRestoreBufSize, code, message, true);
   if (!reader) {
     if (code == 0) code = ceZipNoEntry;
-  } else if (reader->Filename(info.DirIndex) != info.FSource) {
+  } else if (reader->EntryName(info.DirIndex) != source) {
     // The archive changed since it was loaded.
     code = ceZipNoEntry;
-  } else if (!EntryDestination(dir, ExtractFileName(info.FSource), dest)) {
+  } else if (!EntryDestination(dir, ExtractFileName(source), dest)) {
     code = ceZipUnsafeName;
   } else {
     const TPkHeader* h = reader->Header(info.DirIndex);
@@ -391,7 +392,7 @@ void TRestoreRun::OpenZipPageEntry(int listIndex) {
     Result.Errors = 1;
     if (info.Encrypted && IsDecryptionFailure(code)) {
       FPasswords.Forget();
-      FQuery.Error(SafeFormat(TrRestore("The password entered for file:\r\n%s\r\nis invalid!"), {info.FSource}));
+      FQuery.Error(SafeFormat(TrRestore("The password entered for file:\r\n%s\r\nis invalid!"), {source}));
     } else {
       FQuery.Error(CopyErrorMessage(code));
     }

@@ -173,7 +173,7 @@ QVariant TZipListModel::data(const QModelIndex& Index, int Role) const {
       break;
     case Qt::ToolTipRole: {
       const std::string target = FTarget ? FTarget().toStdString() : std::string();
-      return QString::fromStdString(TrRestore("Restore to: ") + JoinPath(target, info.FDest));
+      return QString::fromStdString(TrRestore("Restore to: ") + JoinPath(target, FList.Dest(li)));
     }
   }
   return QVariant();

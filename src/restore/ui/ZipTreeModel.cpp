@@ -50,7 +50,7 @@ void TZipTreeModel::Build(bool ShowCounts, bool EmptyDirs) {
     const TFileTransferInfo& info = FList.GetFileTransferInfo(i);
     if (info.FType == ftRoot) {
       root = AddRoot(FList.Strings(i));
-      rootDir = info.FSource;
+      rootDir = FList.Source(i);
       current = nullptr;
       continue;
     }
@@ -62,7 +62,7 @@ void TZipTreeModel::Build(bool ShowCounts, bool EmptyDirs) {
       current = nullptr;
       if (info.FType == ftEmpty && !EmptyDirs) continue;
       if (!root) root = AddRoot(".");
-      std::string path = info.FSource;
+      std::string path = FList.Source(i);
       const std::string prefix = IncludeTrailingPathDelimiter(rootDir);
       if (!rootDir.empty() && path.compare(0, prefix.size(), prefix) == 0) path.erase(0, prefix.size());
       TZipNode* node = root;

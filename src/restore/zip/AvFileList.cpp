@@ -2,52 +2,34 @@
 
 #include "common/base/StrUtils.h"
 
-namespace {
+#include <algorithm>
+#include <stdexcept>
 
-// Destinations inside archives may carry either delimiter.
-std::string NamePart(const std::string& Dest) {
-  size_t p = Dest.find_last_of("/\\:");
-  return p == std::string::npos ? Dest : Dest.substr(p + 1);
-}
+static_assert(sizeof(TFileTransferInfo) <= 40, "a record of a transfer list stays small");
 
-}  // namespace
-
-TFileTransferInfo::TFileTransferInfo(TFileType AType, const std::string& ASource,
-                                     const std::string& ADest, TDateTime ATmSt, int32_t AAttr,
-                                     int32_t AIndex, int64_t AUSize, int64_t AFSize, bool AComp,
-                                     bool AZip, bool AEnc, bool ASel)
-    : FType(AType == ftZipFile ? ftFile : AType),
+TFileTransferInfo::TFileTransferInfo(TFileType AType, TDateTime ATmSt, int32_t AAttr, int32_t AIndex, int64_t AUSize,
+                                     int64_t AFSize, bool AComp, bool AZip, bool AEnc, bool ASel)
+    : FTimeStamp(ATmSt),
+      USize(AUSize),
+      FSize(AFSize),
+      DirIndex(AIndex),
+      FAttr(AAttr),
+      FType(AType == ftZipFile ? ftFile : AType),
       IsSelected(ASel),
       Compressed(AComp),
       ZipCompressed(AZip),
       Encrypted(AEnc),
       FromZip(AType == ftZipFile),
-      FName(NamePart(ADest)),
-      FSource(ASource),
-      FDest(ADest),
-      FTimeStamp(ATmSt),
-      DirIndex(AIndex),
-      FAttr(AAttr),
-      USize(AUSize),
-      FSize(AFSize) {}
-
-TFileTransferInfo::TFileTransferInfo(TFileType AType, const std::string& ASource,
-                                     const std::string& ADest, TDateTime ATmSt, int64_t AFSize,
-                                     int32_t AAttr)
-    : TFileTransferInfo(AType, ASource, ADest, ATmSt, AAttr, 0, 0, AFSize, false, false, false,
-                        false) {}
+      FRecord(true) {}
 
 TFileTransferList::TFileTransferList()
-    : FNoItem(std::make_unique<TFileTransferInfo>(ftNone, "", "", NowDateTime(), 0, 0)) {}
+    : FNoItem(std::make_unique<TFileTransferInfo>(ftNone, NowDateTime(), 0, 0, 0, 0, false, false, false, false)) {}
 
-TFileTransferList::~TFileTransferList() {
-  FNoItem.reset();
-  Clear();
-}
+TFileTransferList::~TFileTransferList() = default;
 
-int TFileTransferList::IndexOf(const std::string& Name) const {
-  for (size_t i = 0; i < FItems.size(); ++i)
-    if (SameText(FItems[i].first, Name)) return static_cast<int>(i);
+int TFileTransferList::IndexOf(std::string_view Name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(Texts(i).Name, Name)) return i;
   return -1;
 }
 
@@ -55,37 +37,88 @@ void TFileTransferList::Delete(int Index) {
   if (Index >= 0 && Index < Count()) FItems.erase(FItems.begin() + Index);
 }
 
-void TFileTransferList::Clear() { FItems.clear(); }
+void TFileTransferList::Clear() {
+  std::vector<TFileTransferInfo>().swap(FItems);
+  FTexts.Clear();
+}
 
-int TFileTransferList::Append(const std::string& Name, std::unique_ptr<TFileTransferInfo> Info) {
-  FItems.emplace_back(Name, std::move(Info));
+void TFileTransferList::Reserve(int Count) { FItems.reserve(static_cast<size_t>(std::max(Count, 0))); }
+
+// The texts of an entry, from its position: the source, then one count
+// that tells where the others are: bit 0 set, the destination follows
+// (else it is the source); bit 1 set, the name follows (else the rest of
+// the count is the length of the source's tail that is the name, the
+// usual case of a file); then the destination and the name as flagged.
+int TFileTransferList::Append(std::string_view Name, std::string_view Source, std::string_view Dest,
+                              TFileTransferInfo Info) {
+  const uint64_t pos = FTexts.AppendString(Source);
+  if (pos >> 48) throw std::length_error("TFileTransferList: texts beyond 256 TiB");
+  Info.FTextsLow = static_cast<uint32_t>(pos);
+  Info.FTextsHigh = static_cast<uint16_t>(pos >> 32);
+  const bool ownDest = Dest != Source;
+  const bool ownName = Source.size() < Name.size() || Source.substr(Source.size() - Name.size()) != Name;
+  FTexts.AppendCount((ownName ? 2 : static_cast<uint64_t>(Name.size()) << 2) | (ownDest ? 1 : 0));
+  if (ownDest) FTexts.AppendString(Dest);
+  if (ownName) FTexts.AppendString(Name);
+  FItems.push_back(Info);
   return Count() - 1;
 }
 
-int TFileTransferList::Add(const std::string& AName) { return Append(AName, nullptr); }
-
-int TFileTransferList::AddItem(const std::string& AName, TFileType AType, const std::string& ASource,
-                               const std::string& ADest, TDateTime ATmSt, int32_t AAttr,
-                               int32_t AIndex, int64_t AUSize, int64_t AFSize, bool AComp, bool AZip,
-                               bool AEnc, bool ASel) {
-  return Append(AName, std::make_unique<TFileTransferInfo>(AType, ASource, ADest, ATmSt, AAttr, AIndex,
-                                                           AUSize, AFSize, AComp, AZip, AEnc, ASel));
+TFileTransferList::TTexts TFileTransferList::Texts(int Index) const {
+  TTexts t;
+  const TFileTransferInfo& r = FItems[Index];
+  size_t pos = static_cast<size_t>(r.FTextsLow) | static_cast<size_t>(r.FTextsHigh) << 32;
+  t.Source = FTexts.ReadString(pos);
+  const uint64_t form = FTexts.ReadCount(pos);
+  t.Dest = form & 1 ? FTexts.ReadString(pos) : t.Source;
+  t.Name = form & 2 ? FTexts.ReadString(pos) : t.Source.substr(t.Source.size() - (form >> 2));
+  return t;
 }
 
-int TFileTransferList::AddItem(const std::string& AName, TFileType AType, const std::string& ASource,
-                               const std::string& ADest, TDateTime ATmSt, int32_t AAttr) {
-  return Append(AName, std::make_unique<TFileTransferInfo>(AType, ASource, ADest, ATmSt, 0, AAttr));
+std::string TFileTransferList::Strings(int Index) const {
+  if (Index < 0 || Index >= Count()) throw std::out_of_range("TFileTransferList::Strings");
+  return std::string(Texts(Index).Name);
 }
 
-int TFileTransferList::AddAndSelectItem(const std::string& AName, TFileType AType,
-                                        const std::string& ASource, const std::string& ADest,
-                                        TDateTime ATmSt, int32_t AAttr) {
+std::string TFileTransferList::Source(int Index) const {
+  return Record(Index) ? std::string(Texts(Index).Source) : std::string();
+}
+
+std::string TFileTransferList::Dest(int Index) const {
+  return Record(Index) ? std::string(Texts(Index).Dest) : std::string();
+}
+
+std::string TFileTransferList::DestName(int Index) const {
+  if (!Record(Index)) return {};
+  // Destinations inside archives may carry either delimiter.
+  const std::string_view dest = Texts(Index).Dest;
+  const size_t p = dest.find_last_of("/\\:");
+  return std::string(p == std::string_view::npos ? dest : dest.substr(p + 1));
+}
+
+int TFileTransferList::Add(std::string_view AName) { return Append(AName, "", "", TFileTransferInfo()); }
+
+int TFileTransferList::AddItem(std::string_view AName, TFileType AType, std::string_view ASource,
+                               std::string_view ADest, TDateTime ATmSt, int32_t AAttr, int32_t AIndex, int64_t AUSize,
+                               int64_t AFSize, bool AComp, bool AZip, bool AEnc, bool ASel) {
+  return Append(AName, ASource, ADest,
+                TFileTransferInfo(AType, ATmSt, AAttr, AIndex, AUSize, AFSize, AComp, AZip, AEnc, ASel));
+}
+
+int TFileTransferList::AddItem(std::string_view AName, TFileType AType, std::string_view ASource,
+                               std::string_view ADest, TDateTime ATmSt, int32_t AAttr) {
+  return AddItem(AName, AType, ASource, ADest, ATmSt, AAttr, 0, 0, 0, false, false, false, false);
+}
+
+int TFileTransferList::AddAndSelectItem(std::string_view AName, TFileType AType, std::string_view ASource,
+                                        std::string_view ADest, TDateTime ATmSt, int32_t AAttr) {
   return AddItem(AName, AType, ASource, ADest, ATmSt, AAttr, 0, 0, 0, false, false, false, true);
 }
 
 TFileTransferInfo* TFileTransferList::Record(int Index) const {
-  if (Index < 0 || Index >= Count()) return nullptr;
-  return FItems[Index].second.get();
+  if (Index < 0 || Index >= Count() || !FItems[Index].FRecord) return nullptr;
+  // The list hands out its records for reading and for the setters below.
+  return const_cast<TFileTransferInfo*>(&FItems[Index]);
 }
 
 void TFileTransferList::UpdateIndex(int FIndex, int32_t AIndex) {

@@ -146,7 +146,8 @@ void TZip::SetPausable(TWorkerThread* Worker) {
 
 TPkHeader* TZip::Header(int Index) const {
   if (Index < 0 || Index >= Count()) return nullptr;
-  return FileList[Index].second.get();
+  // The entry pointer stays non-const, as callers have always had it.
+  return const_cast<TPkHeader*>(&FileList[Index]);
 }
 
 // Opening failures are reported in the reader's terms.
@@ -165,9 +166,39 @@ void TZipRead::RaiseRead(uint32_t Code, const std::string& SysMsg) {
   throw EZipError(SafeFormat(TrRestore(N_("Error reading from \"%s\"")), {ZName}), Code, SysMsg);
 }
 
-std::string TZipRead::Filename(int Index) const {
-  if (Index < 0 || Index >= Count()) return "";
-  return FileList[Index].first;
+void TZipRead::ClearFileList() {
+  FileList.clear();
+  FNames.Clear();
+}
+
+// At NamePos: the native name, then 0 when the stored bytes are the same,
+// else 1 and the stored bytes.
+void TZipRead::StoreNames(TPkHeader& pkHeader, std::string_view Name, std::string_view Raw) {
+  if (FNames.Size() > UINT32_MAX) throw TZipFailure{ceMsgFormat};
+  pkHeader.NamePos = static_cast<uint32_t>(FNames.AppendString(Name));
+  if (Raw == Name) {
+    FNames.AppendCount(0);
+  } else {
+    FNames.AppendCount(1);
+    FNames.AppendString(Raw);
+  }
+}
+
+std::string_view TZipRead::EntryName(int Index) const {
+  if (Index < 0 || Index >= Count()) return {};
+  size_t pos = FileList[Index].NamePos;
+  return FNames.ReadString(pos);
+}
+
+std::string_view TZipRead::RawName(const TPkHeader& pkHeader) const {
+  size_t pos = pkHeader.NamePos;
+  const std::string_view name = FNames.ReadString(pos);
+  return FNames.ReadCount(pos) == 0 ? name : FNames.ReadString(pos);
+}
+
+std::string_view TZipRead::RawName(int Index) const {
+  if (Index < 0 || Index >= Count()) return {};
+  return RawName(FileList[Index]);
 }
 
 bool TZipRead::IsEncrypted(int Index) const {
@@ -176,8 +207,8 @@ bool TZipRead::IsEncrypted(int Index) const {
 }
 
 int TZipRead::IndexOf(const std::string& Name) const {
-  for (size_t i = 0; i < FileList.size(); ++i)
-    if (SameText(FileList[i].first, Name)) return static_cast<int>(i);
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(EntryName(i), Name)) return i;
   return -1;
 }
 
@@ -273,6 +304,10 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
     }
     std::vector<uint8_t> extra;
     std::string raw;
+    // Each record takes at least its fixed part of the archive's bytes, so
+    // a count beyond that cannot be real and reserves nothing.
+    const auto archiveBytes = static_cast<uint64_t>(std::max<int64_t>(FStream->Size(), 0));
+    FileList.reserve(static_cast<size_t>(std::min<uint64_t>(end.Entries, archiveBytes / ZipCentralSize)));
     for (uint64_t i = 0; i < end.Entries; ++i) {
       uint8_t h[ZipCentralSize];
       readBytes(h, sizeof h);
@@ -286,20 +321,18 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
       readBytes(extra.data(), m);
       readBytes(nullptr, k);
 
-      auto hdr = std::make_unique<TPkHeader>();
-      hdr->MadeBy = Get16(h + 4);
-      hdr->PkVersion = Get16(h + 6);
-      hdr->GpFlag = Get16(h + 8);
-      hdr->CompMethod = method;
-      hdr->TimeStamp = Get32(h + 12);
-      hdr->CRC = Get32(h + 16);
-      hdr->CSize = Get32(h + 20);
-      hdr->USize = Get32(h + 24);
-      hdr->Segment = Get16(h + 34);
-      hdr->ExtAttr = Get32(h + 38);
-      hdr->Attr = static_cast<uint16_t>(hdr->ExtAttr);
-      hdr->Offset = Get32(h + 42);
-      hdr->DirLength = static_cast<uint16_t>(ZipCentralSize + n + m);
+      TPkHeader entry;
+      entry.MadeBy = Get16(h + 4);
+      entry.GpFlag = Get16(h + 8);
+      entry.CompMethod = method;
+      entry.TimeStamp = Get32(h + 12);
+      entry.CRC = Get32(h + 16);
+      entry.CSize = Get32(h + 20);
+      entry.USize = Get32(h + 24);
+      entry.Segment = Get16(h + 34);
+      entry.ExtAttr = Get32(h + 38);
+      entry.Attr = static_cast<uint16_t>(entry.ExtAttr);
+      entry.Offset = Get32(h + 42);
 
       const std::vector<uint8_t>* encName = nullptr;
       std::vector<uint8_t> encField;
@@ -307,22 +340,22 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
       bool haveUnicode = false;
       WalkExtraFields(extra.data(), extra.size(), [&](uint16_t tag, const uint8_t* p, size_t size) {
         switch (tag) {
-          case exZip64: ReadZip64Field(p, size, {&hdr->USize, &hdr->CSize, &hdr->Offset}); break;
+          case exZip64: ReadZip64Field(p, size, {&entry.USize, &entry.CSize, &entry.Offset}); break;
           case exAes:
             if (size >= 7) {
-              hdr->EncVers = Get16(p);
-              hdr->EncMode = p[4];
-              hdr->EncMeth = Get16(p + 5);
+              entry.EncVers = static_cast<uint8_t>(std::min<uint16_t>(Get16(p), 0xFF));
+              entry.EncMode = p[4];
+              entry.EncMeth = Get16(p + 5);
             }
             break;
           case exEncName:
-            if (FEncrypt && (hdr->GpFlag & gpEncryptedName)) {
+            if (FEncrypt && (entry.GpFlag & gpEncryptedName)) {
               encField.assign(p, p + size);
               encName = &encField;
             }
             break;
           default:
-            if (FILETIME t = ExtraMTime(tag, p, size)) hdr->MTime = t;
+            if (FILETIME t = ExtraMTime(tag, p, size)) entry.MTime = t;
             else if (UnicodePathField(tag, p, size, raw, unicodeName)) haveUnicode = true;
         }
       });
@@ -332,19 +365,18 @@ void TZipRead::ReadDirectory(const TDirStat& Callback) {
         if (DecryptEntryName(*encName, plain)) raw = std::move(plain);
         else nameFailed = true;
       }
-      hdr->FName = raw;
-      std::string decoded = haveUnicode && !encName ? unicodeName : DecodeZipName(raw, hdr->GpFlag, hdr->MadeBy);
+      std::string decoded = haveUnicode && !encName ? unicodeName : DecodeZipName(raw, entry.GpFlag, entry.MadeBy);
       bool unsafe = false;
       std::string name = NativeEntryName(decoded, unsafe);
-      hdr->UnsafeName = unsafe;
+      entry.UnsafeName = unsafe;
       bool dirName = !decoded.empty() && (decoded.back() == '/' || decoded.back() == '\\');
-      hdr->IsDir = hdr->CSize == 0 && hdr->USize == 0 && (dirName || (hdr->Attr & faDirectory));
-      hdr->Offset += end.Shift;
-      hdr->Zip64 = hdr->Offset >= 0x100000000LL || hdr->CSize >= 0x100000000LL || hdr->USize >= 0x100000000LL;
+      entry.IsDir = entry.CSize == 0 && entry.USize == 0 && (dirName || (entry.Attr & faDirectory));
+      entry.Offset += end.Shift;
 
       int index = static_cast<int>(i);
       if (Callback) Callback(index, name);
-      FileList.emplace_back(std::move(name), std::move(hdr));
+      StoreNames(entry, name, raw);
+      FileList.push_back(entry);
     }
   } catch (const TZipFailure& f) {
     error = f.Number;
@@ -360,16 +392,26 @@ bool TZipRead::EntriesOverlap() const {
   // next one starts: two entries on one local header, or data running into
   // the next entry, would restore the same bytes twice (a few kilobytes
   // written as gigabytes).
-  std::vector<std::pair<std::pair<int, int64_t>, int64_t>> spans;
-  spans.reserve(FileList.size());
-  for (const auto& entry : FileList) {
-    const TPkHeader& h = *entry.second;
-    const int64_t end = h.CSize > INT64_MAX - h.Offset - ZipLocalSize ? INT64_MAX : h.Offset + ZipLocalSize + h.CSize;
-    spans.push_back({{h.Segment, h.Offset}, end});
+  const auto before = [this](uint32_t a, uint32_t b) {
+    const TPkHeader &x = FileList[a], &y = FileList[b];
+    return x.Segment != y.Segment ? x.Segment < y.Segment : x.Offset < y.Offset;
+  };
+  // Archives are mostly written in order and then need no sorted copy.
+  std::vector<uint32_t> order;
+  bool sorted = true;
+  for (size_t i = 1; i < FileList.size() && sorted; ++i)
+    sorted = !before(static_cast<uint32_t>(i), static_cast<uint32_t>(i - 1));
+  if (!sorted) {
+    order.resize(FileList.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), before);
   }
-  std::sort(spans.begin(), spans.end());
-  for (size_t i = 1; i < spans.size(); ++i)
-    if (spans[i].first.first == spans[i - 1].first.first && spans[i].first.second < spans[i - 1].second) return true;
+  const auto at = [&](size_t i) -> const TPkHeader& { return FileList[sorted ? i : order[i]]; };
+  for (size_t i = 1; i < FileList.size(); ++i) {
+    const TPkHeader &a = at(i - 1), &b = at(i);
+    const int64_t end = a.CSize > INT64_MAX - a.Offset - ZipLocalSize ? INT64_MAX : a.Offset + ZipLocalSize + a.CSize;
+    if (a.Segment == b.Segment && b.Offset < end) return true;
+  }
   return false;
 }
 

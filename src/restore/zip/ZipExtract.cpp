@@ -77,14 +77,14 @@ void TZipRead::Cancel() {
   if (ZipThread && !ZipThread->Done()) ZipThread->CancelThread();
 }
 
-void TZipRead::CheckLocalHeader(const TPkHeader& pkHeader, const TZipFileInfo& Info) {
+void TZipRead::CheckLocalHeader(const TPkHeader& pkHeader, const TZipFileInfo& Info) const {
   // The directory decides what an entry is; a local header that tells
   // another story (another name, method, encryption or size) would make
   // one entry's data restore under another's name.
   bool same = Info.Method == pkHeader.CompMethod && ((Info.Flag ^ pkHeader.GpFlag) & gpEncrypted) == 0;
   if (same && !(Info.Flag & gpDataDescriptor))
     same = Info.CSize == pkHeader.CSize && Info.USize == pkHeader.USize;
-  if (same && !(pkHeader.GpFlag & gpEncryptedName)) same = Info.RawName == pkHeader.FName;
+  if (same && !(pkHeader.GpFlag & gpEncryptedName)) same = Info.RawName == RawName(pkHeader);
   if (!same) throw TZipFailure{ceMsgFormat, "The local header does not match the directory entry"};
 }
 

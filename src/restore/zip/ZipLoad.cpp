@@ -71,7 +71,7 @@ private:
   bool Ask(const std::string& Prompt, bool AfterFailure);
   void AddArchiveEntry(const std::string& Name, const std::string& Path);
   int AddDirEntry(const std::string& DirPath);
-  void AddFileEntry(const TZipRead& Zip, int Index, const std::string& Dest);
+  void AddFileEntry(const TZipRead& Zip, int Index, std::string_view Dest);
   void LoadSingle(const std::string& Path);
   bool LoadDirectory(const std::string& Dir, const std::string& Rel);
 
@@ -128,9 +128,9 @@ int TZipLoader::AddDirEntry(const std::string& DirPath) {
   return FList.AddItem(name, ftDir, DirPath, DirPath, 0, 0, 0, 0, 0, false, false, false, true);
 }
 
-void TZipLoader::AddFileEntry(const TZipRead& Zip, int Index, const std::string& Dest) {
+void TZipLoader::AddFileEntry(const TZipRead& Zip, int Index, std::string_view Dest) {
   const TPkHeader& h = *Zip.Header(Index);
-  const std::string entry = Zip.Filename(Index);
+  const std::string_view entry = Zip.EntryName(Index);
   FList.AddItem(ExtractFileName(entry), ftZipFile, entry, Dest, DosTimeToDateTime(h.TimeStamp), h.Attr, Index,
                 h.USize, h.CSize, h.CompMethod != cmStored, false, (h.GpFlag & gpEncrypted) != 0, true);
   ++FResult.Files;
@@ -146,11 +146,13 @@ void TZipLoader::LoadSingle(const std::string& Path) {
     while (FList.Count() > archive) FList.Delete(FList.Count() - 1);
     return;
   }
+  // A file entry each, and a directory entry at most with each of them.
+  FList.Reserve(FList.Count() + 2 * zip->Count());
   std::string lastDir;
   bool first = true;
   for (int i = 0; i < zip->Count(); ++i) {
     if (zip->Header(i)->IsDir) continue;
-    const std::string entry = zip->Filename(i);
+    const std::string_view entry = zip->EntryName(i);
     const std::string dir = ExtractFilePath(entry);
     if (first || dir != lastDir) AddDirEntry(dir);
     first = false;
@@ -188,7 +190,7 @@ bool TZipLoader::LoadDirectory(const std::string& Dir, const std::string& Rel) {
     }
     int added = 0;
     for (int i = 0; i < zip->Count(); ++i) {
-      const std::string entry = zip->Filename(i);
+      const std::string_view entry = zip->EntryName(i);
       // Only files of the archive's own directory belong to this folder.
       if (zip->Header(i)->IsDir || entry != ExtractFileName(entry)) continue;
       AddFileEntry(*zip, i, JoinPath(Rel, entry));

@@ -6,6 +6,7 @@
 #include "common/crypto/AesLib.h"
 #include "common/fs/ExtFileStream.h"
 #include "common/fs/FileProgress.h"
+#include "restore/zip/NameBuffer.h"
 #include "restore/zip/ZipTypes.h"
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -84,7 +86,9 @@ protected:
   std::string ZName;
   int32_t FNumSeg = 1;
   int32_t FCurSeg = 0;
-  std::vector<std::pair<std::string, std::unique_ptr<TPkHeader>>> FileList;
+  // The directory: entries in archive order, their names in FNames.
+  std::vector<TPkHeader> FileList;
+  TNameBuffer FNames;
 
 private:
   mutable std::mutex FPauseLock;  // FPaused, FPausable
@@ -101,7 +105,11 @@ public:
   void ReadDirectory(const TDirStat& Callback = nullptr);
 
   // The entry name (native relative path), empty out of range.
-  std::string Filename(int Index) const;
+  std::string Filename(int Index) const { return std::string(EntryName(Index)); }
+  // The same without a copy; valid while the directory is.
+  std::string_view EntryName(int Index) const;
+  // The name's bytes as stored, or as decrypted; empty out of range.
+  std::string_view RawName(int Index) const;
   bool IsEncrypted(int Index) const;
   int IndexOf(const std::string& Name) const;  // case-insensitive; -1 if absent
 
@@ -117,7 +125,7 @@ public:
   void CompareToFile(const TPkHeader& pkHeader, const std::string& RefFilename);
   void CompareToFile(int Index, const std::string& DestFilename);
   void Cancel();
-  void ClearFileList() { FileList.clear(); }
+  void ClearFileList();
 
   // Exposed for the probes and the fuzz targets: reads the local header at
   // the entry's offset (or, with pkHeader null, at the stream's position).
@@ -138,7 +146,10 @@ private:
   // Owned holds collected data of an entry that spans segments.
   TStream& PrepareEntryData(const TPkHeader& pkHeader, TZipFileInfo& Info, std::unique_ptr<TStream>& Owned);
   // Throws TZipFailure when the local header disagrees with the directory.
-  static void CheckLocalHeader(const TPkHeader& pkHeader, const TZipFileInfo& Info);
+  void CheckLocalHeader(const TPkHeader& pkHeader, const TZipFileInfo& Info) const;
+  // Keeps the entry's names in FNames and where they are in pkHeader.
+  void StoreNames(TPkHeader& pkHeader, std::string_view Name, std::string_view Raw);
+  std::string_view RawName(const TPkHeader& pkHeader) const;
   [[noreturn]] void RaiseRead(uint32_t Code, const std::string& SysMsg = "");
   // An entry stored as a link becomes a link at Dest (its data are the
   // link text); raises like ExtractToFile.

@@ -7,7 +7,9 @@
 #include "restore/zip/ZipRead.h"
 #include "common/TextFilter.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum TZipStepKind {
@@ -25,12 +27,52 @@ struct TZipRestoreStep {
   std::string Path;    // archive (zsOpenArchive) or destination
 };
 
+// Walks a plan by position, making each item when it is reached.
+template <typename Plan, typename Item>
+class TPlanIterator {
+public:
+  TPlanIterator(const Plan& APlan, size_t Pos) : FPlan(&APlan), FPos(Pos) {}
+  Item operator*() const { return (*FPlan)[FPos]; }
+  TPlanIterator& operator++() {
+    ++FPos;
+    return *this;
+  }
+  bool operator!=(const TPlanIterator& Other) const { return FPos != Other.FPos; }
+
+private:
+  const Plan* FPlan;
+  size_t FPos;
+};
+
 // The zip page's restore in list order: every archive entry, checked
 // directory entries (and checked empty ones with EmptyDirs), checked files;
-// destinations are Target joined with the entries' FDest. Two entries
-// whose names come out alike never share a destination: the later ones
-// are marked (here and in the plans below).
-std::vector<TZipRestoreStep> PlanZipRestore(const TFileTransferList& List, const std::string& Target, bool EmptyDirs);
+// destinations are Target joined with the entries' destinations. Two
+// entries whose names come out alike never share a destination: the later
+// ones are marked (here and in the plans below). The steps keep positions
+// in the list (which must outlive them and stay as it is) and make their
+// paths when they are reached.
+class TZipRestoreSteps {
+public:
+  using Iterator = TPlanIterator<TZipRestoreSteps, TZipRestoreStep>;
+  size_t size() const { return FPicks.size(); }
+  bool empty() const { return FPicks.empty(); }
+  TZipRestoreStep operator[](size_t Pos) const;
+  TZipRestoreStep back() const { return (*this)[FPicks.size() - 1]; }
+  Iterator begin() const { return {*this, 0}; }
+  Iterator end() const { return {*this, FPicks.size()}; }
+
+private:
+  friend TZipRestoreSteps PlanZipRestore(const TFileTransferList&, const std::string&, bool);
+  struct TPick {
+    int32_t ListIndex;
+    TZipStepKind Kind;
+  };
+  const TFileTransferList* FList = nullptr;
+  std::string FTarget;
+  std::vector<TPick> FPicks;
+};
+
+TZipRestoreSteps PlanZipRestore(const TFileTransferList& List, const std::string& Target, bool EmptyDirs);
 
 // One entry of an archive used as a source folder.
 struct TZipSourceItem {
@@ -41,9 +83,38 @@ struct TZipSourceItem {
   bool Collision = false;  // an earlier item has the same Dest
 };
 
+struct TZipSourcePlan;
+
+// The entries of one archive that a plan takes, in directory order. They
+// are kept as indices into the reader's directory (which must outlive
+// them); each entry's paths are made when it is reached, so a plan of a
+// few hundred thousand entries holds no strings of its own.
+class TZipSourceItems {
+public:
+  using Iterator = TPlanIterator<TZipSourceItems, TZipSourceItem>;
+  size_t size() const { return FPicks.size(); }
+  bool empty() const { return FPicks.empty(); }
+  TZipSourceItem operator[](size_t Pos) const;
+  Iterator begin() const { return {*this, 0}; }
+  Iterator end() const { return {*this, FPicks.size()}; }
+
+private:
+  friend TZipSourcePlan PlanZipSourceDirectory(const TZipRead&, const std::string&, const TTextFilter&,
+                                               const std::string&);
+  struct TPick {
+    int32_t Index;
+    bool Unsafe;
+    bool Collision;
+  };
+  const TZipRead* FZip = nullptr;
+  std::string FTarget;
+  bool FFolders = false;  // directory entries: paths without a trailing delimiter
+  std::vector<TPick> FPicks;
+};
+
 struct TZipSourcePlan {
-  std::vector<TZipSourceItem> Files;  // in directory order
-  std::vector<TZipSourceItem> Dirs;   // directory entries under the inner folder
+  TZipSourceItems Files;  // in directory order
+  TZipSourceItems Dirs;   // directory entries under the inner folder
   int Found = 0;
 };
 
@@ -51,7 +122,7 @@ struct TZipSourcePlan {
 // whole archive); whole path components that compare exactly, as file
 // names do on Linux. The one rule for everything that takes a folder of an
 // archive.
-bool InZipFolder(const std::string& EntryPath, const std::string& Inner);
+bool InZipFolder(std::string_view EntryPath, std::string_view Inner);
 
 // "whole directory" from an archive: files below Inner whose file name
 // passes Filter, and the directory entries below Inner.

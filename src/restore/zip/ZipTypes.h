@@ -56,41 +56,37 @@ struct TPKExtraEncField {
 };
 
 // One entry of the central directory. Archives hold hundreds of thousands
-// of them, so an entry carries no vtable and no extra-field copy.
+// of them, so an entry is small and fixed in size: no vtable, no
+// extra-field copy, and its names live in the reader's name buffer
+// (TZipRead::Filename, RawName).
 class TPkHeader {
 public:
-  std::string FName;  // raw name bytes as stored, or as decrypted
-  int32_t ErrCode = 0;
-  uint32_t TimeStamp = 0;  // FAT date (high word) and time (low word)
-  uint32_t CRC = 0;
-  uint16_t PkVersion = 0;
-  uint16_t GpFlag = 0;
-  uint16_t Attr = 0;  // Windows attributes
-  uint16_t CompMethod = 0;
-  uint16_t Tag = 0;
-  uint16_t DirLength = 0;
-  uint16_t Segment = 0;
-  uint16_t EncMode = 0;
-  uint16_t EncVers = 0;
-  uint16_t EncMeth = 0;
   int64_t Offset = 0;
   int64_t CSize = 0;
   int64_t USize = 0;
-  bool IsDir = false;
-  bool IsAE2 = false;
-  bool Zip64 = false;
-
-  // Read beyond the classic fields.
-  uint16_t MadeBy = 0;       // "version made by"; the host is the high byte
-  uint32_t ExtAttr = 0;      // all 32 bits of the external attributes
   FILETIME MTime = 0;        // exact last-write time (UTC) from a time field; 0: none
+  uint32_t TimeStamp = 0;    // FAT date (high word) and time (low word)
+  uint32_t CRC = 0;
+  uint32_t ExtAttr = 0;      // all 32 bits of the external attributes
+  uint32_t NamePos = 0;      // where the reader keeps the entry's names
+  uint16_t GpFlag = 0;
+  uint16_t Attr = 0;         // Windows attributes
+  uint16_t CompMethod = 0;
+  uint16_t Segment = 0;
+  uint16_t EncMeth = 0;      // method of an AES entry's data
+  uint16_t MadeBy = 0;       // "version made by"; the host is the high byte
+  uint8_t EncMode = 0;       // AES key mode
+  uint8_t EncVers = 0;       // AES field version (AE-1, AE-2)
+  bool IsDir = false;
   bool UnsafeName = false;   // the name would leave the destination
+
   int Host() const { return MadeBy >> 8; }
   // Permission bits of an archive made on Unix; 0 when there are none.
   uint32_t UnixMode() const;
-  // An entry stored as a symbolic link (zip -y): its data are the link text.
+  // An entry stored as a link (zip -y): its data are the link text.
   bool IsLink() const;
 };
+static_assert(sizeof(TPkHeader) <= 64, "a directory entry stays within one cache line");
 
 // The local header of one entry.
 struct TZipFileInfo {

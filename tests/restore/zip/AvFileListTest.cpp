@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <stdexcept>
+
 TEST(FileTransferList, ZipFileEntriesAreFilesFromZip) {
   TFileTransferList list;
   int i = list.AddItem("a.txt", ftZipFile, "dir/a.txt", "dir\\a.txt", 45000.5, 0x20, 7, 100, 60, true, false,
@@ -12,7 +15,7 @@ TEST(FileTransferList, ZipFileEntriesAreFilesFromZip) {
   EXPECT_TRUE(info.FromZip);
   EXPECT_EQ(list.FileType(i), ftFile);
   EXPECT_TRUE(IsFileEntryType(list.FileType(i)));
-  EXPECT_EQ(info.FName, "a.txt");
+  EXPECT_EQ(list.DestName(i), "a.txt");
   EXPECT_EQ(info.DirIndex, 7);
   EXPECT_EQ(info.USize, 100);
   EXPECT_EQ(info.FSize, 60);
@@ -22,7 +25,7 @@ TEST(FileTransferList, ZipFileEntriesAreFilesFromZip) {
   int d = list.AddItem(".\\dir\\", ftDir, "dir\\", "dir\\sub\\", 0, 0x10);
   EXPECT_EQ(d, 1);
   EXPECT_FALSE(list.FileTransferInfo(d).FromZip);
-  EXPECT_EQ(list.FileTransferInfo(d).FName, "");
+  EXPECT_EQ(list.DestName(d), "");
   EXPECT_FALSE(list.Selected(d));
   int s = list.AddAndSelectItem("x", ftEmpty, "", "", 0, 0);
   EXPECT_TRUE(list.Selected(s));
@@ -48,6 +51,48 @@ TEST(FileTransferList, InvalidIndicesReadThePlaceholderAndIgnoreWrites) {
   }
   list.SetSelected(0, true);
   EXPECT_TRUE(list.GetSelected(0));
+}
+
+// The texts of all entries share one buffer, kept in the shortest form
+// that gives them back (destination the same as the source, name the
+// source's tail): every form, long texts, and many entries after the
+// buffer has grown read back as they were given.
+TEST(FileTransferList, TextsOfEveryFormReadBackAfterGrowth) {
+  const std::string longPath = std::string(200, 'd') + "/" + std::string(20000, 'f');
+  struct {
+    std::string name, source, dest, destName;
+  } forms[] = {
+      {"a.txt", "dir/a.txt", "dir/a.txt", "a.txt"},      // a file of a single archive
+      {"a.txt", "a.txt", "sub/a.txt", "a.txt"},          // a file of a per-directory load
+      {"./dir/", "dir/", "dir/", ""},                    // a directory
+      {"backup.zip", "/b/backup.zip", "", ""},           // an archive
+      {"x", "", "", ""},                                 // empty texts
+      {"other", "dir/a.txt", "c:\\x\\b.txt", "b.txt"},  // nothing shared
+      {std::string(20000, 'f'), longPath, longPath, std::string(20000, 'f')},
+      {std::string(300, 'n'), longPath, "d:" + longPath, std::string(20000, 'f')},
+  };
+  TFileTransferList list;
+  const int rounds = 100;
+  for (int r = 0; r < rounds; ++r)
+    for (const auto& f : forms) list.AddItem(f.name, ftFile, f.source, f.dest, r, 0);
+  const int bare = list.Add("bare name");
+  ASSERT_EQ(list.Count(), rounds * static_cast<int>(std::size(forms)) + 1);
+  for (int i = 0; i < bare; ++i) {
+    const auto& f = forms[i % std::size(forms)];
+    ASSERT_EQ(list.Strings(i), f.name) << i;
+    ASSERT_EQ(list.Source(i), f.source) << i;
+    ASSERT_EQ(list.Dest(i), f.dest) << i;
+    ASSERT_EQ(list.DestName(i), f.destName) << i;
+    ASSERT_EQ(list.FileTransferInfo(i).FTimeStamp, i / static_cast<int>(std::size(forms))) << i;
+  }
+  EXPECT_EQ(list.Strings(bare), "bare name");
+  EXPECT_EQ(list.Source(bare), "");
+  EXPECT_EQ(list.IndexOf("BARE NAME"), bare);
+  // Deleting an entry leaves the texts of the others in place.
+  list.Delete(0);
+  EXPECT_EQ(list.Strings(0), forms[1].name);
+  EXPECT_EQ(list.Dest(0), forms[1].dest);
+  EXPECT_THROW(list.Strings(list.Count()), std::out_of_range);
 }
 
 TEST(FileTransferList, ClearStartsOver) {

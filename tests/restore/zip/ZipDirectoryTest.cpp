@@ -25,14 +25,12 @@ TEST(ZipDirectory, ListsEntriesWithTheirFields) {
   EXPECT_EQ(seen.front(), "0:data/a.txt");
   EXPECT_EQ(seen.size(), 5u);
   const TPkHeader* h = zip.Header(1);
-  EXPECT_EQ(h->FName, "sub\\b.bin");
+  EXPECT_EQ(zip.RawName(1), "sub\\b.bin");
   EXPECT_EQ(h->CompMethod, 0);
   EXPECT_EQ(h->CSize, 1000);
   EXPECT_EQ(h->USize, 1000);
   EXPECT_EQ(h->TimeStamp, 0x5A6B7C3Du);
   EXPECT_EQ(h->Attr, 0x20);
-  EXPECT_EQ(h->DirLength, 46 + 9);
-  EXPECT_FALSE(h->Zip64);
   EXPECT_TRUE(zip.Header(2)->IsDir);
   // An empty file is no directory.
   EXPECT_FALSE(zip.Header(3)->IsDir);
@@ -114,6 +112,48 @@ TEST(ZipDirectory, Zip64RecordsGiveSizesAndOffsets) {
   EXPECT_GT(zip.Header(1)->Offset, 0);
   zip.ExtractToFile(1, dir / "b.txt", false);
   EXPECT_EQ(ReadFileBytes(dir / "b.txt"), std::string(5000, 'b'));
+}
+
+// Every entry's names live in one buffer that grows while the directory
+// is read: names of every length (counts of one, two and three bytes),
+// names stored otherwise than they read, in plain and zip64 archives,
+// stay each with its entry, and the local header still matches them.
+TEST(ZipDirectory, NamesOfEveryLengthStayWithTheirEntries) {
+  ScopedTempDir dir;
+  struct Named {
+    std::string stored, native;
+  };
+  std::vector<Named> names;
+  for (int i = 0; i < 3000; ++i) names.push_back({"d" + std::to_string(i % 7) + "/" + std::to_string(i), ""});
+  for (size_t len : {127u, 128u, 300u, 16384u, 20000u}) names.push_back({"n/" + std::string(len - 2, 'L'), ""});
+  names.push_back({"sub\\b.bin", "sub/b.bin"});               // stored with the Windows delimiter
+  names.push_back({"\x81" "ber.txt", "\xC3\xBC" "ber.txt"});    // OEM code page
+  names.push_back({"a/../../evil.txt", "../evil.txt"});        // kept for display, unsafe
+  for (const bool zip64 : {false, true}) {
+    SCOPED_TRACE(zip64 ? "zip64" : "plain");
+    std::vector<TZipFixtureEntry> entries;
+    for (size_t i = 0; i < names.size(); ++i) entries.push_back(Entry(names[i].stored, std::to_string(i), 0));
+    TZipFixtureOptions o;
+    o.Zip64 = zip64;
+    WriteZipFixture(dir / "many.zip", entries, o);
+    TZipRead zip(dir / "many.zip", "", 0, 0);
+    zip.ReadDirectory();
+    ASSERT_EQ(zip.Count(), static_cast<int>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+      const int n = static_cast<int>(i);
+      const std::string native = names[i].native.empty() ? names[i].stored : names[i].native;
+      ASSERT_EQ(zip.Filename(n), native) << i;
+      ASSERT_EQ(zip.RawName(n), names[i].stored) << i;
+      ASSERT_EQ(zip.Header(n)->USize, static_cast<int64_t>(std::to_string(i).size())) << i;
+    }
+    EXPECT_TRUE(zip.Header(zip.Count() - 1)->UnsafeName);
+    EXPECT_EQ(zip.IndexOf("SUB/B.BIN"), zip.Count() - 3);
+    // The longest name and one stored otherwise pass the local header's check.
+    for (const int i : {3004, zip.Count() - 3, zip.Count() - 2}) {
+      zip.ExtractToFile(i, dir / "out.bin", false);
+      EXPECT_EQ(ReadFileBytes(dir / "out.bin"), std::to_string(i));
+    }
+  }
 }
 
 TEST(ZipDirectory, EncryptedNames) {

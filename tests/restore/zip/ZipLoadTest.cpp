@@ -23,7 +23,7 @@ std::vector<std::string> Layout(const TFileTransferList& list) {
   for (int i = 0; i < list.Count(); ++i) {
     const TFileTransferInfo& info = list.FileTransferInfo(i);
     std::string line = std::string(types[info.FType]) + " " + list.Strings(i);
-    if (info.FType == ftFile) line += " -> " + info.FDest + (info.IsSelected ? " *" : "");
+    if (info.FType == ftFile) line += " -> " + list.Dest(i) + (info.IsSelected ? " *" : "");
     out.push_back(line);
   }
   return out;
@@ -93,7 +93,7 @@ TEST(ZipLoad, PerDirectoryChecksTheNewestVersion) {
 
   // The restore plan takes the checked files and directories.
   list.SetSelected(12, false);
-  const std::vector<TZipRestoreStep> steps = PlanZipRestore(list, "/t", false);
+  const TZipRestoreSteps steps = PlanZipRestore(list, "/t", false);
   std::vector<std::string> plan;
   for (const TZipRestoreStep& st : steps)
     plan.push_back(std::to_string(st.Kind) + " " + st.Path + (st.Kind == zsExtract ? " #" + std::to_string(st.DirIndex) : ""));
@@ -125,7 +125,7 @@ TEST(ZipLoad, SingleArchiveLayoutAndFailures) {
   EXPECT_EQ(list.FileTransferInfo(5).USize, 2);
   EXPECT_EQ(list.FileTransferInfo(5).DirIndex, 2);
   // A name that leaves the destination is never joined.
-  const std::vector<TZipRestoreStep> steps = PlanZipRestore(list, "/t", false);
+  const TZipRestoreSteps steps = PlanZipRestore(list, "/t", false);
   EXPECT_EQ(steps.back().Kind, zsUnsafe);
   EXPECT_TRUE(steps.back().Path.empty());
 
@@ -241,6 +241,22 @@ TEST(ZipSourcePlan, FolderInsideAnArchive) {
 
   TTextFilter all(true, false);
   EXPECT_EQ(PlanZipSourceDirectory(zip, "", all, "/t").Files.size(), 6u);
+
+  // Names that differ in the directory but meet at the destination: only
+  // the first one is taken; also when the plan holds many entries.
+  std::vector<TZipFixtureEntry> many;
+  for (int i = 0; i < 2000; ++i) many.push_back(ZEntry("f/" + std::to_string(i), "x"));
+  many.push_back(ZEntry("a/x.txt", "1"));
+  many.push_back(ZEntry("x/../C:a/x.txt", "2"));  // the drive goes only at the destination
+  many.push_back(ZEntry("f/7", "3"));
+  WriteZipFixture(root / "many.zip", many);
+  TZipRead manyZip(root / "many.zip", "", 0, 0);
+  manyZip.ReadDirectory();
+  const TZipSourcePlan manyPlan = PlanZipSourceDirectory(manyZip, "", all, "/t");
+  std::vector<std::string> taken;
+  for (const TZipSourceItem& item : manyPlan.Files)
+    if (item.Collision) taken.push_back(item.EntryPath + " -> " + item.Dest);
+  EXPECT_EQ(taken, (std::vector<std::string>{"C:a/x.txt -> /t/a/x.txt", "f/7 -> /t/f/7"}));
 
   const auto sel = PlanZipSourceSelection(zip, inner, {"a.txt", "SUB/B.TXT", "missing.txt"}, "/t");
   ASSERT_EQ(sel.size(), 3u);
