@@ -85,6 +85,9 @@ bool TOrderedJobs::ReportHead(bool Wait) {
 void TOrderedJobs::Run() {
   for (;;) {
     TJob* job = nullptr;
+    // One thread at a time takes a job and asks MayStart: the answers come
+    // in the order of the jobs.
+    std::unique_lock<std::mutex> start(FStartLock);
     {
       std::unique_lock<std::mutex> lock(FLock);
       FWork.wait(lock, [this] { return FStop || FNextToStart < FJobs.size(); });
@@ -106,6 +109,7 @@ void TOrderedJobs::Run() {
     std::exception_ptr error;
     try {
       run = !FMayStart || FMayStart();
+      start.unlock();
       if (run) job->Work();
     } catch (...) {
       // Raised again on the driver thread, in its report's place.

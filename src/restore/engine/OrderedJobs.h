@@ -8,7 +8,9 @@
 // files one by one as before, while the next files are already being
 // read and written. A job not started when MayStart says no (the run
 // stopped) is dropped: its report never runs, as if the loop had ended
-// before it. Work runs without any lock held, so jobs must not share
+// before it. MayStart is asked in the order of the jobs, one at a time, so
+// once it has said no no later job starts: the jobs that ran are always
+// the first ones, as in a loop that stopped. Work runs without any lock held, so jobs must not share
 // mutable state; a report may touch anything the driver owns.
 #include <condition_variable>
 #include <cstddef>
@@ -66,6 +68,9 @@ private:
   unsigned FWantedThreads;
   size_t FWindow;
   mutable std::mutex FLock;
+  // Held by the pool thread that takes the next job until MayStart has
+  // answered for it (taken before FLock).
+  std::mutex FStartLock;
   std::condition_variable FWork;  // pool threads: a job to start or stop
   std::condition_variable FOver;  // driver: a job ended
   std::deque<TJob> FJobs;         // not yet reported, in order

@@ -23,6 +23,7 @@
 #include "restore/zip/ZipSource.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -118,22 +119,55 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   const bool intoSource = SameFile(ExcludeTrailingPathDelimiter(destDir), sourceDir);
   std::optional<TPresentNames> present;
   if (FRule.Mode == omAlways) present.emplace(destDir, created, level.Files);
+  // How a file whose worker ran (or that was refused) ended; false when
+  // Cancel at the password question ends the directory.
+  const auto fileDone = [&](const std::string& source, const TDirCopyEntry& entry, const TEntryResult& r,
+                            bool refusedFile) {
+    if (present && r.Outcome == eoDone && !refusedFile)
+      present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
+    if (r.Outcome != eoDone && Restoring()) PasswordRefused(source);
+    if (r.Outcome == eoSkip) return true;
+    if (r.Outcome == eoCancel) return false;
+    if (r.Code == 0) {
+      CountRestored(source);
+    } else if ((r.Code & 0xFF) == ceMsgUserBreak) {
+      // The file Stop interrupted counts as an error; its log line lets the
+      // viewer find what the summary counts.
+      FileFailed(source, CopyErrorMessage(r.Code));
+    } else {
+      // Not in the log: the error list alone names it.
+      ++FErrors;
+      AddError(TrRestore("Error restoring file: ") + source, CopyErrorMessage(r.Code));
+      Outcome(fsFailed, source, CopyErrorMessage(r.Code));
+    }
+    return true;
+  };
+  // Pooled files report into the locals above: left by an exception, the
+  // step drops them unreported.
+  struct TDropOnThrow {
+    TRestoreRun& Run;
+    const int Uncaught = std::uncaught_exceptions();
+    ~TDropOnThrow() {
+      if (std::uncaught_exceptions() > Uncaught) Run.PoolDrop();
+    }
+  } dropOnThrow{*this};
   for (const TDirCopyEntry& entry : level.Files) {
     if (!Restoring()) break;
     FControl.WaitWhilePaused();
     if (!Restoring()) break;
     const std::string source = sourcePrefix + entry.Info.Source;
+    std::string logName =
+        perFile ? ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)) : relDir + entry.Info.Source;
+    if (!refused.empty() || entry.Info.Link) {
+      PoolFinish();
+      FLog.Restore(logName, FTarget);
+      if (!refused.empty())
+        FileFailed(source, refused);
+      else
+        RestoreLinkEntry(source, destPrefix + entry.Name, present ? present->MayExist(entry.Name) : true);
+      continue;
+    }
     const std::string* name = &entry.Name;
-    FLog.Restore(perFile ? ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)) : relDir + entry.Info.Source,
-                 FTarget);
-    if (!refused.empty()) {
-      FileFailed(source, refused);
-      continue;
-    }
-    if (entry.Info.Link) {
-      RestoreLinkEntry(source, destPrefix + entry.Name, present ? present->MayExist(entry.Name) : true);
-      continue;
-    }
     TWorkerKind kind = wkCopy;
     bool encrypted = entry.Info.Encrypted;
     uint32_t refusedCode = 0;
@@ -157,11 +191,41 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     } else if (entry.Info.Compressed) {
       kind = wkGunzip;
     }
-    const std::string dest = destPrefix + *name;
+    std::string dest = destPrefix + *name;
+    if (!refusedCode && intoSource && *name == entry.Info.Source) refusedCode = ceDestIsSource | ceOpCopy;
+    const bool pooled = !refusedCode && PoolTakes(kind, encrypted, entry.Info.FSize);
+    // Files before it are reported first; so is one going to the same name
+    // (a.txt, a.txt.gz), which the overwrite rule must find there.
+    if (!pooled || PoolPending(dest)) PoolFinish();
     const bool mayExist = !present || present->MayExist(*name);
     // Checked before the overwrite rule, which may change the file's attributes.
-    if (!refusedCode && intoSource && *name == entry.Info.Source) refusedCode = ceDestIsSource | ceOpCopy;
-    if (!refusedCode && mayExist && !MayReplace(dest, RestoredTime(source, kind))) {
+    const bool keep = !refusedCode && mayExist && !MayReplace(dest, RestoredTime(source, kind));
+    if (pooled) {
+      if (keep) {
+        PoolReport([this, logName = std::move(logName), source] {
+          FLog.Restore(logName, FTarget);
+          FLog.NotOverwritten();
+          Outcome(fsKept, source);
+        });
+        continue;
+      }
+      const std::string target = dest;
+      PoolRestore(
+          source, target, kind,
+          [this, logName = std::move(logName), dest = std::move(dest)] {
+            FLog.Restore(logName, FTarget);
+            FQuery.CurrentFile(dest);
+          },
+          [&fileDone, &entry, source, target](uint32_t code) {
+            TEntryResult r;
+            r.Code = code;
+            r.Dest = target;
+            fileDone(source, entry, r, false);
+          });
+      continue;
+    }
+    FLog.Restore(logName, FTarget);
+    if (keep) {
       FLog.NotOverwritten();
       Outcome(fsKept, source);
       continue;
@@ -172,26 +236,12 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
       r.Code = refusedCode;
     else
       r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
-    if (present && r.Outcome == eoDone && !refusedCode) present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
-    if (r.Outcome != eoDone && Restoring()) PasswordRefused(source);
-    if (r.Outcome == eoSkip) continue;
-    if (r.Outcome == eoCancel) {
+    if (!fileDone(source, entry, r, refusedCode != 0)) {
       cancelled = true;
       break;
     }
-    if (r.Code == 0) {
-      CountRestored(source);
-    } else if ((r.Code & 0xFF) == ceMsgUserBreak) {
-      // The file Stop interrupted counts as an error; its log line lets the
-      // viewer find what the summary counts.
-      FileFailed(source, CopyErrorMessage(r.Code));
-    } else {
-      // Not in the log: the error list alone names it.
-      ++FErrors;
-      AddError(TrRestore("Error restoring file: ") + source, CopyErrorMessage(r.Code));
-      Outcome(fsFailed, source, CopyErrorMessage(r.Code));
-    }
   }
+  PoolFinish();
   if (cancelled || !Restoring() || !refused.empty()) return;
 
   for (const TFindData& sub : level.SubDirs) {

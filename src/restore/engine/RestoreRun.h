@@ -3,6 +3,7 @@
 // steps they share and the counters. Lives on the driver thread.
 #include "common/fs/DestinationDirs.h"
 #include "restore/copy/CopyErrors.h"
+#include "restore/engine/OrderedJobs.h"
 #include "restore/engine/Overwrite.h"
 #include "restore/engine/PasswordLoop.h"
 #include "restore/engine/RestoreEngine.h"
@@ -182,4 +183,33 @@ private:
   std::unordered_set<std::string> FMadeDirs;  // without a trailing delimiter
   std::unordered_set<std::string> FWritten;   // destinations of the selected files restored
   TCounterText FCounter;
+
+  // Small files on pool threads beside the driver (RestorePool.cpp). The
+  // worker of such a file runs on a pool thread; what the log and the
+  // query see of it runs in its report on the driver, in the order of the
+  // files.
+  //
+  // Whether a file may go to the pool: nothing about it can ask (not
+  // encrypted), it needs no worker slot of its own (a copy or gunzip of at
+  // most one block, so pause and Stop still act within a block), and the
+  // run does not verify. False with the pool off.
+  bool PoolTakes(TWorkerKind kind, bool encrypted, int64_t sourceSize) const;
+  // Restores source (not encrypted) to dest on a pool thread. At its turn
+  // on the driver: before, the worker's progress, then after with the
+  // worker's code.
+  void PoolRestore(const std::string& source, const std::string& dest, TWorkerKind kind,
+                   std::function<void()> before, std::function<void(uint32_t)> after);
+  // Runs report at its turn (at once when nothing is pending).
+  void PoolReport(std::function<void()> report);
+  // A pooled file not yet reported goes to dest.
+  bool PoolPending(const std::string& dest) const { return FPoolDests.count(dest) != 0; }
+  // Waits for the pooled files and runs their reports.
+  void PoolFinish();
+  // Drops what is pending without reports (a step left by an exception).
+  void PoolDrop();
+  // The options a worker of this run gets, wherever it runs.
+  void SetUpWorker(TCopyThread& worker) const;
+  std::unordered_set<std::string> FPoolDests;
+  // Last: destroyed first, while the members its jobs use are there.
+  std::unique_ptr<TOrderedJobs> FPool;
 };

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -65,6 +67,35 @@ TEST(OrderedJobs, StopDropsJobsNotStarted) {
   jobs.Finish();
   EXPECT_EQ(worked.load(), 1);
   EXPECT_EQ(reported, std::vector<int>{0});
+}
+
+// MayStart is asked one job at a time in the jobs' order: once it says no,
+// no later job runs, so the jobs that ran are the first ones.
+TEST(OrderedJobs, MayStartAnswersInOrder) {
+  std::atomic<int> asked{0}, inside{0};
+  std::atomic<bool> overlapped{false};
+  TOrderedJobs jobs(
+      [&] {
+        if (++inside > 1) overlapped = true;
+        const bool yes = asked++ < 5;
+        --inside;
+        return yes;
+      },
+      2, 64);
+  std::mutex lock;
+  std::vector<int> worked, reported;
+  for (int i = 0; i < 40; ++i)
+    jobs.Add(
+        [&, i] {
+          std::lock_guard<std::mutex> guard(lock);
+          worked.push_back(i);
+        },
+        [&, i] { reported.push_back(i); });
+  jobs.Finish();
+  EXPECT_FALSE(overlapped);
+  std::sort(worked.begin(), worked.end());
+  EXPECT_EQ(worked, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(reported, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 // A failed work is raised in its report's place: earlier reports have run,
