@@ -23,7 +23,6 @@
 #include "restore/zip/ZipSource.h"
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -142,15 +141,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     }
     return true;
   };
-  // Pooled files report into the locals above: left by an exception, the
-  // step drops them unreported.
-  struct TDropOnThrow {
-    TRestoreRun& Run;
-    const int Uncaught = std::uncaught_exceptions();
-    ~TDropOnThrow() {
-      if (std::uncaught_exceptions() > Uncaught) Run.PoolDrop();
-    }
-  } dropOnThrow{*this};
+  const TPoolScope poolScope(*this);
   for (const TDirCopyEntry& entry : level.Files) {
     if (!Restoring()) break;
     FControl.WaitWhilePaused();

@@ -10,6 +10,7 @@
 #include "restore/RestoreTexts.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -205,8 +206,23 @@ private:
   bool PoolPending(const std::string& dest) const { return FPoolDests.count(dest) != 0; }
   // Waits for the pooled files and runs their reports.
   void PoolFinish();
-  // Drops what is pending without reports (a step left by an exception).
+  // Drops what is pending without reports.
   void PoolDrop();
+  // Pooled reports use the locals of the step that added them: a step left
+  // by an exception drops them unreported.
+  class TPoolScope {
+  public:
+    explicit TPoolScope(TRestoreRun& run) : FRun(run) {}
+    ~TPoolScope() {
+      if (std::uncaught_exceptions() > FUncaught) FRun.PoolDrop();
+    }
+    TPoolScope(const TPoolScope&) = delete;
+    TPoolScope& operator=(const TPoolScope&) = delete;
+
+  private:
+    TRestoreRun& FRun;
+    const int FUncaught = std::uncaught_exceptions();
+  };
   // The options a worker of this run gets, wherever it runs.
   void SetUpWorker(TCopyThread& worker) const;
   std::unordered_set<std::string> FPoolDests;

@@ -4,6 +4,7 @@
 #include "common/NobodyChild.h"
 #include "common/fs/FileUtils.h"
 #include "common/fs/PathUtils.h"
+#include "restore/DayNumbers.h"
 #include "restore/EngineTestUtil.h"
 #include "restore/TreeState.h"
 #include "restore/WorkerTestUtil.h"
@@ -26,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Mode and content of every regular file below root, the target of every
-// link (TreeState has kinds, sizes and times).
+// Mode, time and content of every regular file below root, the mode of
+// every folder, the target of every link.
 std::map<std::string, std::string> Contents(const std::string& root) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
@@ -37,7 +38,8 @@ std::map<std::string, std::string> Contents(const std::string& root) {
       out[e.path().string()] = "-> " + fs::read_symlink(e.path()).string();
     else
       out[e.path().string()] =
-          std::to_string(st.st_mode & 07777) + (S_ISREG(st.st_mode) ? " " + ReadFileBytes(e.path()) : "");
+          std::to_string(st.st_mode & 07777) +
+          (S_ISREG(st.st_mode) ? " " + std::to_string(st.st_mtime) + " " + ReadFileBytes(e.path()) : "");
   }
   return out;
 }
@@ -67,28 +69,30 @@ protected:
   // a name taken by a folder, read-only files the options keep (one there
   // before, one restored just before its .gz), a file the restoring user
   // cannot read (unless root).
-  void MakeBackup() {
-    ForceDirectories(src + "/one/two");
+  void MakeBackup(const std::string& root) {
+    DeleteDirectoryTree(src, true);
+    ForceDirectories(root + "/one/two");
     for (int i = 0; i < 90; ++i) {
       const std::string dir = i % 3 == 0 ? "" : i % 3 == 1 ? "/one" : "/one/two";
-      WriteFileBytes(src + dir + "/f" + std::to_string(i) + ".txt", "file " + std::to_string(i) + std::string(i * 37, 'x'));
+      WriteFileBytes(root + dir + "/f" + std::to_string(i) + ".txt",
+                     "file " + std::to_string(i) + std::string(i * 37, 'x'));
     }
     TGzFixtureOptions bad;
     bad.CrcXor = 1;
-    WriteGzFile(src + "/one/precious.txt.gz", "damaged", bad);
-    WriteGzFile(src + "/one/packed.txt.gz", std::string(5000, 'p'));
-    WriteFileBytes(src + "/one/same.txt", "plain");
-    WriteGzFile(src + "/one/same.txt.gz", "from gzip");
+    WriteGzFile(root + "/one/precious.txt.gz", "damaged", bad);
+    WriteGzFile(root + "/one/packed.txt.gz", std::string(5000, 'p'));
+    WriteFileBytes(root + "/one/same.txt", "plain");
+    WriteGzFile(root + "/one/same.txt.gz", "from gzip");
     // Read-only once restored: the .gz of the same name then keeps it.
-    ASSERT_EQ(::chmod((src + "/one/same.txt").c_str(), 0444), 0);
-    WriteEncFile(src + "/one/sealed.txt.enc", "pw", "sealed");
-    WriteFileBytes(src + "/one/big.bin", std::string(DefaultRestoreBufSize + 1000, 'b'));
-    WriteFileBytes(src + "/one/taken.txt", "taken");
-    WriteFileBytes(src + "/one/ro.txt", "new ro");
-    WriteFileBytes(src + "/one/two/secret.txt", "secret");
-    ASSERT_EQ(::chmod((src + "/one/two/secret.txt").c_str(), 0600), 0);
-    ASSERT_EQ(::chmod((src + "/one/f4.txt").c_str(), 0640), 0);
-    ASSERT_EQ(::symlink("f1.txt", (src + "/one/two/link").c_str()), 0);
+    ASSERT_EQ(::chmod((root + "/one/same.txt").c_str(), 0444), 0);
+    WriteEncFile(root + "/one/sealed.txt.enc", "pw", "sealed");
+    WriteFileBytes(root + "/one/big.bin", std::string(DefaultRestoreBufSize + 1000, 'b'));
+    WriteFileBytes(root + "/one/taken.txt", "taken");
+    WriteFileBytes(root + "/one/ro.txt", "new ro");
+    WriteFileBytes(root + "/one/two/secret.txt", "secret");
+    ASSERT_EQ(::chmod((root + "/one/two/secret.txt").c_str(), 0600), 0);
+    ASSERT_EQ(::chmod((root + "/one/f4.txt").c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("f1.txt", (root + "/one/two/link").c_str()), 0);
   }
   // The destination before each run: files and a folder with fixed times.
   void MakeDestination() {
@@ -100,31 +104,35 @@ protected:
     for (const char* p : {"/one", "/one/taken.txt", "/one/precious.txt", "/one/ro.txt"})
       ASSERT_EQ(SetFileLastWriteTime(dst + p, UnixTimeToFileTime(SomeUnixTime), false), 0) << p;
   }
-  TRestoreOptions PoolOptions() const {
-    TRestoreOptions o = Options(rmWholeDirectory);
+  TRestoreOptions PoolOptions(TRestoreMode mode) const {
+    TRestoreOptions o = Options(mode);
     o.UnpackGz = true;
     o.ReadProtected = false;
+    o.RestoreDate = DayNumberFromDate(2100, 1, 1);
     return o;
   }
   // One run with threads pool threads; what it showed.
-  std::string RunOnce(int threads, TRestoreResult* result = nullptr) {
+  std::string RunOnce(TRestoreMode mode, int threads, TRestoreResult* result = nullptr) {
     TScriptedQuery q;
     q.QueueConfirm(true);  // the destination is not empty
+    if (mode == rmSchedule) q.QueueConfirm(true);  // start with the files found
     q.QueuePassword(prOK, "pw");
     TRestoreEngine engine(q);
     engine.SetAvTempDir(tmp / "AvRest");
     engine.SetPoolThreads(threads);
-    const TRestoreResult r = engine.Run(PoolOptions());
+    const TRestoreResult r = engine.Run(PoolOptions(mode));
     if (result) *result = r;
     return RunRecord(r, engine, q);
   }
 };
 
 // The pooled run and the one on the driver alone: the same tree, log,
-// error list, counts and query calls, run as root and as a user who
-// cannot read one of the files.
+// error list, counts and query calls, for a whole directory and a schedule
+// (the backup as its one run), run as root and as a user who cannot read
+// one of the files.
 TEST_F(DirectoryPoolTest, SameRunWithAndWithoutThePool) {
-  MakeBackup();
+  TRestoreMode mode = rmWholeDirectory;
+  std::string root;
   struct TSide {
     std::string record;
     std::map<std::string, std::string> tree, contents;
@@ -134,7 +142,7 @@ TEST_F(DirectoryPoolTest, SameRunWithAndWithoutThePool) {
     TSide side;
     if (!nobody) {
       TRestoreResult r;
-      side.record = RunOnce(threads, &r);
+      side.record = RunOnce(mode, threads, &r);
       EXPECT_GT(r.Errors, 0u);
       EXPECT_GT(r.Restored, 90u);
     } else {
@@ -149,12 +157,12 @@ TEST_F(DirectoryPoolTest, SameRunWithAndWithoutThePool) {
         for (const auto& e : fs::recursive_directory_iterator(root))
           EXPECT_EQ(::lchown(e.path().c_str(), uid, gid), 0);
       for (const std::string& d : {src, dst, out}) EXPECT_EQ(::chown(d.c_str(), uid, gid), 0);
-      EXPECT_EQ(::lchown((src + "/one/two/secret.txt").c_str(), 0, 0), 0);
+      EXPECT_EQ(::lchown((root + "/one/two/secret.txt").c_str(), 0, 0), 0);
       ::chmod(tmp.Path().c_str(), 0777);
       for (const std::string& up : {TestSandbox(), ExtractFileDir(tmp.Path())}) ::chmod(up.c_str(), 0711);
       const int rc = RunAsNobody(out, [&] {
         setenv("TMPDIR", out.c_str(), 1);
-        WriteFileBytes(out + "/record", RunOnce(threads));
+        WriteFileBytes(out + "/record", RunOnce(mode, threads));
         return 0;
       });
       EXPECT_EQ(rc, 0);
@@ -168,25 +176,31 @@ TEST_F(DirectoryPoolTest, SameRunWithAndWithoutThePool) {
   uid_t uid;
   gid_t gid;
   const bool haveNobody = NobodyIds(uid, gid);
-  for (const bool nobody : {false, true}) {
-    if (nobody && !haveNobody) continue;
-    SCOPED_TRACE(nobody ? "as nobody" : "as root");
-    const TSide alone = runAs(nobody, 0);
-    const TSide pooled = runAs(nobody, 2);
-    EXPECT_EQ(pooled.record, alone.record);
-    EXPECT_EQ(pooled.tree, alone.tree);
-    EXPECT_EQ(pooled.contents, alone.contents);
-    // What had to stay did, and no temporary file is left.
-    EXPECT_EQ(ReadFileBytes(dst + "/one/precious.txt"), "precious");
-    EXPECT_EQ(ReadFileBytes(dst + "/one/ro.txt"), "old ro");
-    EXPECT_TRUE(DirectoryExists(dst + "/one/taken.txt"));
-    EXPECT_EQ(ReadFileBytes(dst + "/one/same.txt"), "plain");
-    EXPECT_EQ(ReadFileBytes(dst + "/one/sealed.txt"), "sealed");
-    for (const auto& [path, state] : pooled.contents) EXPECT_EQ(path.find(".avtmp-"), std::string::npos) << path;
-    // Nobody cannot read the secret; root can.
-    EXPECT_EQ(FileExists(dst + "/one/two/secret.txt"), !nobody);
-    if (!haveNobody) GTEST_SKIP() << "no user nobody: the run with a file the user cannot read is left out";
-  }
+  for (const TRestoreMode m : {rmWholeDirectory, rmSchedule})
+    for (const bool nobody : {false, true}) {
+      if (nobody && !haveNobody) continue;
+      SCOPED_TRACE(std::string(m == rmSchedule ? "schedule" : "whole directory") + (nobody ? " as nobody" : " as root"));
+      mode = m;
+      root = mode == rmSchedule ? src + "/BD1" : src;
+      MakeBackup(root);
+      const TSide alone = runAs(nobody, 0);
+      const TSide pooled = runAs(nobody, 2);
+      EXPECT_EQ(pooled.record, alone.record);
+      EXPECT_EQ(pooled.contents, alone.contents);
+      // A schedule restore leaves the times of the folders it made.
+      if (mode == rmWholeDirectory) EXPECT_EQ(pooled.tree, alone.tree);
+      // The whole directory takes same.txt (read-only), then keeps it from same.txt.gz.
+      if (mode == rmWholeDirectory) EXPECT_EQ(ReadFileBytes(dst + "/one/same.txt"), "plain");
+      // What had to stay did, and no temporary file is left.
+      EXPECT_EQ(ReadFileBytes(dst + "/one/precious.txt"), "precious");
+      EXPECT_EQ(ReadFileBytes(dst + "/one/ro.txt"), "old ro");
+      EXPECT_TRUE(DirectoryExists(dst + "/one/taken.txt"));
+      EXPECT_EQ(ReadFileBytes(dst + "/one/sealed.txt"), "sealed");
+      for (const auto& [path, state] : pooled.contents) EXPECT_EQ(path.find(".avtmp-"), std::string::npos) << path;
+      // Nobody cannot read the secret; root can.
+      EXPECT_EQ(FileExists(dst + "/one/two/secret.txt"), !nobody);
+    }
+  if (!haveNobody) GTEST_SKIP() << "no user nobody: the runs with a file the user cannot read are left out";
 }
 
 // Stop pressed at a file's report while later files are in the pool: the
