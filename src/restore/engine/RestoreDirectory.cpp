@@ -23,6 +23,7 @@
 #include "restore/zip/ZipSource.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -57,6 +58,14 @@ private:
   std::unordered_set<std::string> FNames;
   std::vector<std::string_view> FTwice;  // sorted; views of the file list
 };
+
+// A directory's files and names, kept by the reports of its pooled files
+// once its step has moved on to the next directory.
+struct TDirectoryFiles {
+  TDirectoryLevel Level;
+  std::optional<TPresentNames> Present;
+  std::string DestPrefix;
+};
 }  // namespace
 
 void TRestoreRun::WholeDirectory() {
@@ -78,6 +87,7 @@ void TRestoreRun::WholeDirectory() {
   } else {
     TDirectoryScanner scanner(FOpt, filter);
     DirectoryStep(scanner, "");
+    PoolFinish();
   }
   if (!FOpt.EmptyDirs && Restoring()) DeleteEmptyDirectories(FTarget, "");
   Summary(FFound);
@@ -96,11 +106,13 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     FControl.WaitWhilePaused();
     return !Restoring();
   };
-  TDirectoryLevel level;
+  const auto files = std::make_shared<TDirectoryFiles>();
+  TDirectoryLevel& level = files->Level;
   scanner.ScanLevel(FOpt.Source, rel, callbacks, level);
   if (level.Skipped) return;
   if (level.Unreadable) {
     // Whatever it holds is not restored.
+    PoolFinish();
     DirFailed(rel.empty() ? sourceDir : rel, SystemErrorText(static_cast<uint32_t>(level.Unreadable)));
     return;
   }
@@ -108,7 +120,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
 
   bool cancelled = false;
   const std::string sourcePrefix = WithTrailingDelimiter(sourceDir);
-  const std::string destPrefix = WithTrailingDelimiter(destDir);
+  const std::string& destPrefix = files->DestPrefix = WithTrailingDelimiter(destDir);
   // The log names each source relative to the target, which is the same
   // for all files of the directory (a longer target could only lie below
   // one of them).
@@ -116,14 +128,15 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   const std::string relDir = perFile ? std::string() : RelativePath(FTarget, sourcePrefix);
   // Restoring a folder into itself would replace each file by its copy.
   const bool intoSource = SameFile(ExcludeTrailingPathDelimiter(destDir), sourceDir);
-  std::optional<TPresentNames> present;
+  std::optional<TPresentNames>& present = files->Present;
   if (FRule.Mode == omAlways) present.emplace(destDir, created, level.Files);
   // How a file whose worker ran (or that was refused) ended; false when
-  // Cancel at the password question ends the directory.
-  const auto fileDone = [&](const std::string& source, const TDirCopyEntry& entry, const TEntryResult& r,
-                            bool refusedFile) {
-    if (present && r.Outcome == eoDone && !refusedFile)
-      present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
+  // Cancel at the password question ends the directory. Pooled files call
+  // it at their reports, perhaps after the step.
+  const auto fileDone = [this, files](const std::string& source, const TDirCopyEntry& entry, const TEntryResult& r,
+                                      bool refusedFile) {
+    if (files->Present && r.Outcome == eoDone && !refusedFile)
+      files->Present->Restored(entry.Name, r.Dest.substr(files->DestPrefix.size()));
     if (r.Outcome != eoDone && Restoring()) PasswordRefused(source);
     if (r.Outcome == eoSkip) return true;
     if (r.Outcome == eoCancel) return false;
@@ -141,7 +154,6 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     }
     return true;
   };
-  const TPoolScope poolScope(*this);
   for (const TDirCopyEntry& entry : level.Files) {
     if (!Restoring()) break;
     FControl.WaitWhilePaused();
@@ -184,22 +196,20 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     }
     std::string dest = destPrefix + *name;
     if (!refusedCode && intoSource && *name == entry.Info.Source) refusedCode = ceDestIsSource | ceOpCopy;
-    const bool pooled = !refusedCode && PoolTakes(kind, encrypted, entry.Info.FSize);
+    bool pooled = !refusedCode && PoolTakes(kind, encrypted, entry.Info.FSize);
     // Files before it are reported first; so is one going to the same name
     // (a.txt, a.txt.gz), which the overwrite rule must find there.
     if (!pooled || PoolPending(dest)) PoolFinish();
     const bool mayExist = !present || present->MayExist(*name);
     // Checked before the overwrite rule, which may change the file's attributes.
     const bool keep = !refusedCode && mayExist && !MayReplace(dest, RestoredTime(source, kind));
+    if (pooled && keep) {
+      // Left alone, on the driver: a file kept is never reported after a
+      // file Stop dropped from the pool.
+      PoolFinish();
+      pooled = false;
+    }
     if (pooled) {
-      if (keep) {
-        PoolReport([this, logName = std::move(logName), source] {
-          FLog.Restore(logName, FTarget);
-          FLog.NotOverwritten();
-          Outcome(fsKept, source);
-        });
-        continue;
-      }
       const std::string target = dest;
       PoolRestore(
           source, target, kind,
@@ -207,7 +217,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
             FLog.Restore(logName, FTarget);
             FQuery.CurrentFile(dest);
           },
-          [&fileDone, &entry, source, target](uint32_t code) {
+          [fileDone, &entry, source, target](uint32_t code) {
             TEntryResult r;
             r.Code = code;
             r.Dest = target;
@@ -232,22 +242,29 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
       break;
     }
   }
-  PoolFinish();
   if (cancelled || !Restoring() || !refused.empty()) return;
 
+  // Pooled files of this directory may still be on their way: what must
+  // come after a folder's content (its time, attributes and mode) waits
+  // for its turn among their reports.
   for (const TFindData& sub : level.SubDirs) {
     if (!Restoring()) break;
     const std::string subRel = rel.empty() ? sub.Name : WithTrailingDelimiter(rel) + sub.Name;
     DirectoryStep(scanner, subRel);
     if (Testing()) continue;
-    const int rc = SetTimeAndAttributes(FTarget + subRel, sub);
-    if (rc != 0) DirFailed(subRel, CopyErrorMessage(rc > 0 ? ceMsgTimestamp : ceMsgAttributes));
+    PoolReport([this, subRel, sub] {
+      const int rc = SetTimeAndAttributes(FTarget + subRel, sub);
+      if (rc != 0) DirFailed(subRel, CopyErrorMessage(rc > 0 ? ceMsgTimestamp : ceMsgAttributes));
+    });
   }
   // A folder this run made takes the backed-up folder's permission bits
   // (without set-id) once its content is in.
-  TFileMode source;
-  if (created && Restoring() && GetFileMode(sourceDir, source) == 0 && SetFileMode(destDir, source.Mode & 01777) != 0)
-    DirFailed(rel, CopyErrorMessage(ceMsgAttributes));
+  if (created)
+    PoolReport([this, rel, sourceDir, destDir] {
+      TFileMode source;
+      if (Restoring() && GetFileMode(sourceDir, source) == 0 && SetFileMode(destDir, source.Mode & 01777) != 0)
+        DirFailed(rel, CopyErrorMessage(ceMsgAttributes));
+    });
 }
 
 void TRestoreRun::RestoreLinkEntry(const std::string& source, const std::string& dest, bool mayExist) {

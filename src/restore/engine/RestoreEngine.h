@@ -63,6 +63,9 @@ private:
   mutable std::mutex FLock;
   std::condition_variable FCond;
   bool FPaused = false;
+  // FPaused for a look without the lock: the driver and the pool threads
+  // look before every file.
+  std::atomic<bool> FPausedSeen{false};
   TCopyThread* FWorker = nullptr;
   TZipRead* FZip = nullptr;
 };

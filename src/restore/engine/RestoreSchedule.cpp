@@ -106,29 +106,30 @@ void TRestoreRun::Schedule() {
                         !PoolPending(dest) && !IsReparsePoint(source) &&
                         MakeDestinationDir(ExtractFileDir(dest)).empty();
     if (!pooled) PoolFinish();
-    if (pooled) {
+    if (pooled && MayReplace(dest, RestoredTime(source, kind))) {
       const int progress = std::max(0, static_cast<int>(std::lround(m * 100.0 / count - 1)));
-      if (!MayReplace(dest, RestoredTime(source, kind))) {
-        PoolReport([this, &started, m, source] {
-          started(m);
-          FLog.NotOverwritten();
-          Outcome(fsKept, source);
-        });
-      } else {
-        PoolRestore(
-            source, dest, kind,
-            [this, &started, m, progress] {
-              started(m);
-              FQuery.Progress(progress);
-            },
-            [this, &ended, &restoredSize, source, size, count](uint32_t code) {
-              if (code == 0) {
-                restoredSize += static_cast<uint64_t>(size);
-                CountRestored(source, count);
-              }
-              ended(source, code, {});
-            });
-      }
+      PoolRestore(
+          source, dest, kind,
+          [this, &started, m, progress] {
+            started(m);
+            FQuery.Progress(progress);
+          },
+          [this, &ended, &restoredSize, source, size, count](uint32_t code) {
+            if (code == 0) {
+              restoredSize += static_cast<uint64_t>(size);
+              CountRestored(source, count);
+            }
+            ended(source, code, {});
+          });
+      FControl.WaitWhilePaused();
+      continue;
+    }
+    if (pooled) {
+      // Kept, on the driver: never reported after a file Stop dropped.
+      PoolFinish();
+      started(m);
+      FLog.NotOverwritten();
+      Outcome(fsKept, source);
       FControl.WaitWhilePaused();
       continue;
     }

@@ -69,33 +69,30 @@ TEST(OrderedJobs, StopDropsJobsNotStarted) {
   EXPECT_EQ(reported, std::vector<int>{0});
 }
 
-// MayStart is asked one job at a time in the jobs' order: once it says no,
-// no later job runs, so the jobs that ran are the first ones.
-TEST(OrderedJobs, MayStartAnswersInOrder) {
-  std::atomic<int> asked{0}, inside{0};
-  std::atomic<bool> overlapped{false};
-  TOrderedJobs jobs(
-      [&] {
-        if (++inside > 1) overlapped = true;
-        const bool yes = asked++ < 5;
-        --inside;
-        return yes;
-      },
-      2, 64);
+// Once MayStart says no, no job starts any more, also one added later:
+// the jobs that ran are the first ones, whichever pool thread heard the no.
+TEST(OrderedJobs, NoJobRunsAfterADroppedOne) {
+  std::atomic<int> asked{0};
+  TOrderedJobs jobs([&] { return asked++ < 5; }, 2, 64);
   std::mutex lock;
   std::vector<int> worked, reported;
-  for (int i = 0; i < 40; ++i)
+  const auto add = [&](int i) {
     jobs.Add(
         [&, i] {
           std::lock_guard<std::mutex> guard(lock);
           worked.push_back(i);
         },
         [&, i] { reported.push_back(i); });
+  };
+  for (int i = 0; i < 40; ++i) add(i);
   jobs.Finish();
-  EXPECT_FALSE(overlapped);
+  add(40);
+  jobs.Finish();
   std::sort(worked.begin(), worked.end());
-  EXPECT_EQ(worked, (std::vector<int>{0, 1, 2, 3, 4}));
-  EXPECT_EQ(reported, (std::vector<int>{0, 1, 2, 3, 4}));
+  ASSERT_GE(worked.size(), 1u);
+  ASSERT_LE(worked.size(), 5u);
+  for (size_t i = 0; i < worked.size(); ++i) EXPECT_EQ(worked[i], static_cast<int>(i));
+  EXPECT_EQ(reported, worked);
 }
 
 // A failed work is raised in its report's place: earlier reports have run,
