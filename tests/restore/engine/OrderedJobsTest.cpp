@@ -87,12 +87,32 @@ TEST(OrderedJobs, NoJobRunsAfterADroppedOne) {
   for (int i = 0; i < 40; ++i) add(i);
   jobs.Finish();
   add(40);
+  // A report without work is never dropped.
+  jobs.Add(nullptr, [&] { reported.push_back(-1); });
   jobs.Finish();
   std::sort(worked.begin(), worked.end());
   ASSERT_GE(worked.size(), 1u);
   ASSERT_LE(worked.size(), 5u);
   for (size_t i = 0; i < worked.size(); ++i) EXPECT_EQ(worked[i], static_cast<int>(i));
+  worked.push_back(-1);
   EXPECT_EQ(reported, worked);
+}
+
+// A MayStart that fails drops the jobs not started and is raised once, in
+// the place of the first of them.
+TEST(OrderedJobs, MayStartFailureRaisedInOrder) {
+  int asked = 0;
+  TOrderedJobs jobs(
+      [&] {
+        if (++asked == 3) throw std::runtime_error("no state");
+        return true;
+      },
+      1, 16);
+  std::vector<int> reported;
+  for (int i = 0; i < 5; ++i) jobs.Add([] {}, [&, i] { reported.push_back(i); });
+  EXPECT_THROW(jobs.Finish(), std::runtime_error);
+  jobs.Finish();
+  EXPECT_EQ(reported, (std::vector<int>{0, 1}));
 }
 
 // A failed work is raised in its report's place: earlier reports have run,
