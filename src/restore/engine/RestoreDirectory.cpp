@@ -195,13 +195,13 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
       kind = wkGunzip;
     }
     std::string dest = destPrefix + *name;
+    // Checked before the overwrite rule, which may change the file's attributes.
     if (!refusedCode && intoSource && *name == entry.Info.Source) refusedCode = ceDestIsSource | ceOpCopy;
     bool pooled = !refusedCode && PoolTakes(kind, encrypted, entry.Info.FSize);
     // Files before it are reported first; so is one going to the same name
     // (a.txt, a.txt.gz), which the overwrite rule must find there.
     if (!pooled || PoolPending(dest)) PoolFinish();
     const bool mayExist = !present || present->MayExist(*name);
-    // Checked before the overwrite rule, which may change the file's attributes.
     const bool keep = !refusedCode && mayExist && !MayReplace(dest, RestoredTime(source, kind));
     if (pooled && keep) {
       // Left alone, on the driver: a file kept is never reported after a
