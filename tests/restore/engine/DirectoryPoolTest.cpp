@@ -1,6 +1,7 @@
-// Small files of a whole-directory restore run on pool threads: the run
-// must end exactly as the one that restores each file on the driver, also
-// with failures among the files, and Stop must leave nothing partial.
+// Small files of a whole-directory or schedule restore run on pool
+// threads: the run must end exactly as the one that restores each file on
+// the driver, also with failures among the files, and Stop must leave
+// nothing partial.
 #include "common/NobodyChild.h"
 #include "common/fs/FileUtils.h"
 #include "common/fs/PathUtils.h"
