@@ -200,7 +200,8 @@ private:
   // worker's code.
   void PoolRestore(const std::string& source, const std::string& dest, TWorkerKind kind,
                    std::function<void()> before, std::function<void(uint32_t)> after);
-  // Runs report at its turn (at once when nothing is pending).
+  // Runs report at its turn, also after a Stop (at once when nothing is
+  // pending).
   void PoolReport(std::function<void()> report);
   // A pooled file not yet reported goes to dest.
   bool PoolPending(const std::string& dest) const { return FPoolDests.count(dest) != 0; }
