@@ -23,6 +23,7 @@
 #include "restore/zip/ZipSource.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -57,6 +58,14 @@ private:
   std::unordered_set<std::string> FNames;
   std::vector<std::string_view> FTwice;  // sorted; views of the file list
 };
+
+// A directory's files and names, kept by the reports of its pooled files
+// once its step has moved on to the next directory.
+struct TDirectoryFiles {
+  TDirectoryLevel Level;
+  std::optional<TPresentNames> Present;
+  std::string DestPrefix;
+};
 }  // namespace
 
 void TRestoreRun::WholeDirectory() {
@@ -78,6 +87,7 @@ void TRestoreRun::WholeDirectory() {
   } else {
     TDirectoryScanner scanner(FOpt, filter);
     DirectoryStep(scanner, "");
+    PoolFinish();
   }
   if (!FOpt.EmptyDirs && Restoring()) DeleteEmptyDirectories(FTarget, "");
   Summary(FFound);
@@ -96,11 +106,13 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     FControl.WaitWhilePaused();
     return !Restoring();
   };
-  TDirectoryLevel level;
+  const auto files = std::make_shared<TDirectoryFiles>();
+  TDirectoryLevel& level = files->Level;
   scanner.ScanLevel(FOpt.Source, rel, callbacks, level);
   if (level.Skipped) return;
   if (level.Unreadable) {
     // Whatever it holds is not restored.
+    PoolFinish();
     DirFailed(rel.empty() ? sourceDir : rel, SystemErrorText(static_cast<uint32_t>(level.Unreadable)));
     return;
   }
@@ -108,7 +120,7 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
 
   bool cancelled = false;
   const std::string sourcePrefix = WithTrailingDelimiter(sourceDir);
-  const std::string destPrefix = WithTrailingDelimiter(destDir);
+  const std::string& destPrefix = files->DestPrefix = WithTrailingDelimiter(destDir);
   // The log names each source relative to the target, which is the same
   // for all files of the directory (a longer target could only lie below
   // one of them).
@@ -116,24 +128,49 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
   const std::string relDir = perFile ? std::string() : RelativePath(FTarget, sourcePrefix);
   // Restoring a folder into itself would replace each file by its copy.
   const bool intoSource = SameFile(ExcludeTrailingPathDelimiter(destDir), sourceDir);
-  std::optional<TPresentNames> present;
+  std::optional<TPresentNames>& present = files->Present;
   if (FRule.Mode == omAlways) present.emplace(destDir, created, level.Files);
+  // How a file whose worker ran (or that was refused) ended; false when
+  // Cancel at the password question ends the directory. Pooled files call
+  // it at their reports, perhaps after the step.
+  const auto fileDone = [this, files](const std::string& source, const TDirCopyEntry& entry, const TEntryResult& r,
+                                      bool refusedFile) {
+    if (files->Present && r.Outcome == eoDone && !refusedFile)
+      files->Present->Restored(entry.Name, r.Dest.substr(files->DestPrefix.size()));
+    if (r.Outcome != eoDone && Restoring()) PasswordRefused(source);
+    if (r.Outcome == eoSkip) return true;
+    if (r.Outcome == eoCancel) return false;
+    if (r.Code == 0) {
+      CountRestored(source);
+    } else if ((r.Code & 0xFF) == ceMsgUserBreak) {
+      // The file Stop interrupted counts as an error; its log line lets the
+      // viewer find what the summary counts.
+      FileFailed(source, CopyErrorMessage(r.Code));
+    } else {
+      // Not in the log: the error list alone names it.
+      ++FErrors;
+      AddError(TrRestore("Error restoring file: ") + source, CopyErrorMessage(r.Code));
+      Outcome(fsFailed, source, CopyErrorMessage(r.Code));
+    }
+    return true;
+  };
   for (const TDirCopyEntry& entry : level.Files) {
     if (!Restoring()) break;
     FControl.WaitWhilePaused();
     if (!Restoring()) break;
     const std::string source = sourcePrefix + entry.Info.Source;
+    std::string logName =
+        perFile ? ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)) : relDir + entry.Info.Source;
+    if (!refused.empty() || entry.Info.Link) {
+      PoolFinish();
+      FLog.Restore(logName, FTarget);
+      if (!refused.empty())
+        FileFailed(source, refused);
+      else
+        RestoreLinkEntry(source, destPrefix + entry.Name, present ? present->MayExist(entry.Name) : true);
+      continue;
+    }
     const std::string* name = &entry.Name;
-    FLog.Restore(perFile ? ExcludeTrailingPathDelimiter(RelativePath(FTarget, source)) : relDir + entry.Info.Source,
-                 FTarget);
-    if (!refused.empty()) {
-      FileFailed(source, refused);
-      continue;
-    }
-    if (entry.Info.Link) {
-      RestoreLinkEntry(source, destPrefix + entry.Name, present ? present->MayExist(entry.Name) : true);
-      continue;
-    }
     TWorkerKind kind = wkCopy;
     bool encrypted = entry.Info.Encrypted;
     uint32_t refusedCode = 0;
@@ -157,11 +194,39 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
     } else if (entry.Info.Compressed) {
       kind = wkGunzip;
     }
-    const std::string dest = destPrefix + *name;
-    const bool mayExist = !present || present->MayExist(*name);
+    std::string dest = destPrefix + *name;
     // Checked before the overwrite rule, which may change the file's attributes.
     if (!refusedCode && intoSource && *name == entry.Info.Source) refusedCode = ceDestIsSource | ceOpCopy;
-    if (!refusedCode && mayExist && !MayReplace(dest, RestoredTime(source, kind))) {
+    bool pooled = !refusedCode && PoolTakes(kind, encrypted, entry.Info.FSize);
+    // Files before it are reported first; so is one going to the same name
+    // (a.txt, a.txt.gz), which the overwrite rule must find there.
+    if (!pooled || PoolPending(dest)) PoolFinish();
+    const bool mayExist = !present || present->MayExist(*name);
+    const bool keep = !refusedCode && mayExist && !MayReplace(dest, RestoredTime(source, kind));
+    if (pooled && keep) {
+      // Left alone, on the driver: a file kept is never reported after a
+      // file Stop dropped from the pool.
+      PoolFinish();
+      pooled = false;
+    }
+    if (pooled) {
+      const std::string target = dest;
+      PoolRestore(
+          source, target, kind,
+          [this, logName = std::move(logName), dest = std::move(dest)] {
+            FLog.Restore(logName, FTarget);
+            FQuery.CurrentFile(dest);
+          },
+          [fileDone, &entry, source, target](uint32_t code) {
+            TEntryResult r;
+            r.Code = code;
+            r.Dest = target;
+            fileDone(source, entry, r, false);
+          });
+      continue;
+    }
+    FLog.Restore(logName, FTarget);
+    if (keep) {
       FLog.NotOverwritten();
       Outcome(fsKept, source);
       continue;
@@ -172,41 +237,34 @@ void TRestoreRun::DirectoryStep(const TDirectoryScanner& scanner, const std::str
       r.Code = refusedCode;
     else
       r = RestoreEntry(source, dest, kind, encrypted, true, entry.Info.FSize);
-    if (present && r.Outcome == eoDone && !refusedCode) present->Restored(entry.Name, r.Dest.substr(destPrefix.size()));
-    if (r.Outcome != eoDone && Restoring()) PasswordRefused(source);
-    if (r.Outcome == eoSkip) continue;
-    if (r.Outcome == eoCancel) {
+    if (!fileDone(source, entry, r, refusedCode != 0)) {
       cancelled = true;
       break;
-    }
-    if (r.Code == 0) {
-      CountRestored(source);
-    } else if ((r.Code & 0xFF) == ceMsgUserBreak) {
-      // The file Stop interrupted counts as an error; its log line lets the
-      // viewer find what the summary counts.
-      FileFailed(source, CopyErrorMessage(r.Code));
-    } else {
-      // Not in the log: the error list alone names it.
-      ++FErrors;
-      AddError(TrRestore("Error restoring file: ") + source, CopyErrorMessage(r.Code));
-      Outcome(fsFailed, source, CopyErrorMessage(r.Code));
     }
   }
   if (cancelled || !Restoring() || !refused.empty()) return;
 
+  // Pooled files of this directory may still be on their way: what must
+  // come after a folder's content (its time, attributes and mode) waits
+  // for its turn among their reports.
   for (const TFindData& sub : level.SubDirs) {
     if (!Restoring()) break;
     const std::string subRel = rel.empty() ? sub.Name : WithTrailingDelimiter(rel) + sub.Name;
     DirectoryStep(scanner, subRel);
     if (Testing()) continue;
-    const int rc = SetTimeAndAttributes(FTarget + subRel, sub);
-    if (rc != 0) DirFailed(subRel, CopyErrorMessage(rc > 0 ? ceMsgTimestamp : ceMsgAttributes));
+    PoolReport([this, subRel, sub] {
+      const int rc = SetTimeAndAttributes(FTarget + subRel, sub);
+      if (rc != 0) DirFailed(subRel, CopyErrorMessage(rc > 0 ? ceMsgTimestamp : ceMsgAttributes));
+    });
   }
   // A folder this run made takes the backed-up folder's permission bits
   // (without set-id) once its content is in.
-  TFileMode source;
-  if (created && Restoring() && GetFileMode(sourceDir, source) == 0 && SetFileMode(destDir, source.Mode & 01777) != 0)
-    DirFailed(rel, CopyErrorMessage(ceMsgAttributes));
+  if (created)
+    PoolReport([this, rel, sourceDir, destDir] {
+      TFileMode source;
+      if (Restoring() && GetFileMode(sourceDir, source) == 0 && SetFileMode(destDir, source.Mode & 01777) != 0)
+        DirFailed(rel, CopyErrorMessage(ceMsgAttributes));
+    });
 }
 
 void TRestoreRun::RestoreLinkEntry(const std::string& source, const std::string& dest, bool mayExist) {

@@ -21,6 +21,7 @@ void TRunControl::SetPaused(bool paused) {
   {
     std::lock_guard<std::mutex> lock(FLock);
     FPaused = paused;
+    FPausedSeen.store(paused, std::memory_order_release);
     if (FWorker) FWorker->SetPaused(paused);
     if (FZip) FZip->SetPaused(paused);
   }
@@ -33,6 +34,7 @@ void TRunControl::Stop() {
     FRestoring.store(false, std::memory_order_release);
     // A paused worker would wait for "Continue" before it sees the cancel.
     FPaused = false;
+    FPausedSeen.store(false, std::memory_order_release);
     if (FWorker) {
       FWorker->SetPaused(false);
       FWorker->CancelThread();
@@ -46,6 +48,7 @@ void TRunControl::Stop() {
 }
 
 void TRunControl::WaitWhilePaused() {
+  if (!FPausedSeen.load(std::memory_order_acquire)) return;
   std::unique_lock<std::mutex> lock(FLock);
   FCond.wait(lock, [this] { return !FPaused || !Restoring(); });
 }

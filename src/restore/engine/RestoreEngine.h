@@ -63,6 +63,9 @@ private:
   mutable std::mutex FLock;
   std::condition_variable FCond;
   bool FPaused = false;
+  // FPaused for a look without the lock: the driver and the pool threads
+  // look before every file.
+  std::atomic<bool> FPausedSeen{false};
   TCopyThread* FWorker = nullptr;
   TZipRead* FZip = nullptr;
 };
@@ -133,6 +136,11 @@ public:
   // (tests change the file here, as a program behind the run's back would).
   void SetBeforeVerify(std::function<void(const std::string& dest)> hook) { FBeforeVerify = std::move(hook); }
 
+  // Threads that restore the small files of a whole-directory or schedule
+  // run beside the driver thread: -1 (the default) one per core, 0 none
+  // (each file on the driver, one after the other). Tests compare the two.
+  void SetPoolThreads(int threads) { FPoolThreads = threads; }
+
   // Lines of the last run's log and error list (two lines per failure).
   std::vector<std::string> LogLines() const { return FLog.Lines(); }
   const TRestoreLog& Log() const { return FLog; }
@@ -157,6 +165,7 @@ private:
   TFileTransferList* FZipFileList = nullptr;
   std::function<void(const std::string&)> FBeforeVerify;
   int FZipKeyMode = 0;
+  int FPoolThreads = -1;
   std::string FAvTempDir;
   mutable std::mutex FLock;  // FErrorList, FResult, FLogFile
   std::vector<std::string> FErrorList;

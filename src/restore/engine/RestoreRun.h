@@ -3,12 +3,14 @@
 // steps they share and the counters. Lives on the driver thread.
 #include "common/fs/DestinationDirs.h"
 #include "restore/copy/CopyErrors.h"
+#include "restore/engine/OrderedJobs.h"
 #include "restore/engine/Overwrite.h"
 #include "restore/engine/PasswordLoop.h"
 #include "restore/engine/RestoreEngine.h"
 #include "restore/RestoreTexts.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -182,4 +184,49 @@ private:
   std::unordered_set<std::string> FMadeDirs;  // without a trailing delimiter
   std::unordered_set<std::string> FWritten;   // destinations of the selected files restored
   TCounterText FCounter;
+
+  // Small files on pool threads beside the driver (RestorePool.cpp). The
+  // worker of such a file runs on a pool thread; what the log and the
+  // query see of it runs in its report on the driver, in the order of the
+  // files.
+  //
+  // Whether a file may go to the pool: nothing about it can ask (not
+  // encrypted), it needs no worker slot of its own (a copy or gunzip of at
+  // most one block, so pause and Stop still act within a block), and the
+  // run does not verify. False with the pool off.
+  bool PoolTakes(TWorkerKind kind, bool encrypted, int64_t sourceSize) const;
+  // Restores source (not encrypted) to dest on a pool thread. At its turn
+  // on the driver: before, the worker's progress, then after with the
+  // worker's code.
+  void PoolRestore(const std::string& source, const std::string& dest, TWorkerKind kind,
+                   std::function<void()> before, std::function<void(uint32_t)> after);
+  // Runs report at its turn, also after a Stop (at once when nothing is
+  // pending).
+  void PoolReport(std::function<void()> report);
+  // A pooled file not yet reported goes to dest.
+  bool PoolPending(const std::string& dest) const { return FPoolDests.count(dest) != 0; }
+  // Waits for the pooled files and runs their reports.
+  void PoolFinish();
+  // Drops what is pending without reports.
+  void PoolDrop();
+  // Pooled reports use the locals of the step that added them: a step left
+  // by an exception drops them unreported.
+  class TPoolScope {
+  public:
+    explicit TPoolScope(TRestoreRun& run) : FRun(run) {}
+    ~TPoolScope() {
+      if (std::uncaught_exceptions() > FUncaught) FRun.PoolDrop();
+    }
+    TPoolScope(const TPoolScope&) = delete;
+    TPoolScope& operator=(const TPoolScope&) = delete;
+
+  private:
+    TRestoreRun& FRun;
+    const int FUncaught = std::uncaught_exceptions();
+  };
+  // The options a worker of this run gets, wherever it runs.
+  void SetUpWorker(TCopyThread& worker) const;
+  std::unordered_set<std::string> FPoolDests;
+  // Last: destroyed first, while the members its jobs use are there.
+  std::unique_ptr<TOrderedJobs> FPool;
 };

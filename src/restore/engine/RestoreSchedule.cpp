@@ -15,6 +15,7 @@
 #include "restore/scan/ScheduleScan.h"
 #include "restore/zip/ZipSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool TRestoreRun::ScanSchedule(TScheduleList& list, bool& stopped) {
@@ -70,11 +71,25 @@ void TRestoreRun::Schedule() {
   EnterRunning();
   uint64_t plannedSize = 0, restoredSize = 0;
   bool cancelled = false;
+  // The end of a file whose worker ran, or that failed before (code):
+  // the failure reported once, with the header's line when there is one.
+  const auto ended = [&](const std::string& source, uint32_t code, const std::string& failure) {
+    if (code != 0 && failure.empty())
+      FileFailed(source, CopyErrorMessage(code));
+    else if (code != 0) {
+      CountFailure(failure, CopyErrorMessage(code));
+      Outcome(fsFailed, source, CopyErrorMessage(code));
+    }
+  };
+  // What the query and the log see first of each file.
+  const auto started = [this, &list](int m) {
+    FQuery.CurrentFile(list[m].Key);
+    FLog.Restore(list[m].Key, FTarget);
+  };
+  const TPoolScope poolScope(*this);
   for (int m = 0; m < list.Count() && Restoring() && !cancelled; ++m) {
     const TScheduleEntry& e = list[m];
     const std::string& source = e.Info.Source;
-    FQuery.CurrentFile(e.Key);
-    FLog.Restore(e.Key, FTarget);
     const TSchedulePlanItem plan = PlanScheduleEntry(e, FOpt.UnpackGz, FOpt.UnpackZip);
     const TWorkerKind kind = !plan.Compressed ? wkCopy : plan.ZipCompressed ? wkUnzip : wkGunzip;
     const bool encrypted = plan.Encrypted;
@@ -85,6 +100,40 @@ void TRestoreRun::Schedule() {
     plannedSize += static_cast<uint64_t>(size);
     const std::string dest = FTarget + key;
     if (code == 0 && ReplacesSource(dest, source)) code = ceDestIsSource | ceOpCopy;
+    // A file for the pool: its folder made, the overwrite rule asked, the
+    // rest at its report. Before any other, the pooled files are reported.
+    const bool pooled = code == 0 && PoolTakes(kind, encrypted, std::max(e.Info.FSize, size)) &&
+                        !PoolPending(dest) && !IsReparsePoint(source) &&
+                        MakeDestinationDir(ExtractFileDir(dest)).empty();
+    if (!pooled) PoolFinish();
+    if (pooled && MayReplace(dest, RestoredTime(source, kind))) {
+      const int progress = std::max(0, static_cast<int>(std::lround(m * 100.0 / count - 1)));
+      PoolRestore(
+          source, dest, kind,
+          [this, &started, m, progress] {
+            started(m);
+            FQuery.Progress(progress);
+          },
+          [this, &ended, &restoredSize, source, size, count](uint32_t code) {
+            if (code == 0) {
+              restoredSize += static_cast<uint64_t>(size);
+              CountRestored(source, count);
+            }
+            ended(source, code, {});
+          });
+      FControl.WaitWhilePaused();
+      continue;
+    }
+    if (pooled) {
+      // Kept, on the driver: never reported after a file Stop dropped.
+      PoolFinish();
+      started(m);
+      FLog.NotOverwritten();
+      Outcome(fsKept, source);
+      FControl.WaitWhilePaused();
+      continue;
+    }
+    started(m);
     if (code == 0) {
       const std::string refused = MakeDestinationDir(ExtractFileDir(dest));
       if (!refused.empty()) {
@@ -120,14 +169,9 @@ void TRestoreRun::Schedule() {
       }
     }
     FControl.WaitWhilePaused();
-    // One failure, reported once.
-    if (code != 0 && failure.empty())
-      FileFailed(source, CopyErrorMessage(code));
-    else if (code != 0) {
-      CountFailure(failure, CopyErrorMessage(code));
-      Outcome(fsFailed, source, CopyErrorMessage(code));
-    }
+    ended(source, code, failure);
   }
+  PoolFinish();
   FQuery.Progress(100);
   if (Testing()) {
     Summary(count);

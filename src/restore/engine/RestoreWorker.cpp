@@ -146,12 +146,16 @@ void TRestoreRun::OnProgress(int64_t count) {
   }
 }
 
+void TRestoreRun::SetUpWorker(TCopyThread& worker) const {
+  worker.SetCopyCreationTime(FOpt.CreationTime);
+  worker.SetOverwrite(true);
+  worker.SetResetArchiveBit(FOpt.ArchiveBit);
+  if (Testing()) worker.SetCheckOnly();
+}
+
 uint32_t TRestoreRun::RunWorker(std::unique_ptr<TCopyThread> worker, int64_t sourceSize) {
-  worker->SetCopyCreationTime(FOpt.CreationTime);
-  worker->SetOverwrite(true);
-  worker->SetResetArchiveBit(FOpt.ArchiveBit);
+  SetUpWorker(*worker);
   worker->SetOnProgress([this](TFileAction, int64_t count, bool) { OnProgress(count); });
-  if (Testing()) worker->SetCheckOnly();
   FControl.SetWorker(worker.get());
   if (sourceSize <= SmallJobBytes) {
     worker->RunHere();

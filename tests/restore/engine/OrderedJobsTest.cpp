@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -65,6 +67,52 @@ TEST(OrderedJobs, StopDropsJobsNotStarted) {
   jobs.Finish();
   EXPECT_EQ(worked.load(), 1);
   EXPECT_EQ(reported, std::vector<int>{0});
+}
+
+// Once MayStart says no, no job starts any more, also one added later:
+// the jobs that ran are the first ones, whichever pool thread heard the no.
+TEST(OrderedJobs, NoJobRunsAfterADroppedOne) {
+  std::atomic<int> asked{0};
+  TOrderedJobs jobs([&] { return asked++ < 5; }, 2, 64);
+  std::mutex lock;
+  std::vector<int> worked, reported;
+  const auto add = [&](int i) {
+    jobs.Add(
+        [&, i] {
+          std::lock_guard<std::mutex> guard(lock);
+          worked.push_back(i);
+        },
+        [&, i] { reported.push_back(i); });
+  };
+  for (int i = 0; i < 40; ++i) add(i);
+  jobs.Finish();
+  add(40);
+  // A report without work is never dropped.
+  jobs.Add(nullptr, [&] { reported.push_back(-1); });
+  jobs.Finish();
+  std::sort(worked.begin(), worked.end());
+  ASSERT_GE(worked.size(), 1u);
+  ASSERT_LE(worked.size(), 5u);
+  for (size_t i = 0; i < worked.size(); ++i) EXPECT_EQ(worked[i], static_cast<int>(i));
+  worked.push_back(-1);
+  EXPECT_EQ(reported, worked);
+}
+
+// A MayStart that fails drops the jobs not started and is raised once, in
+// the place of the first of them.
+TEST(OrderedJobs, MayStartFailureRaisedInOrder) {
+  int asked = 0;
+  TOrderedJobs jobs(
+      [&] {
+        if (++asked == 3) throw std::runtime_error("no state");
+        return true;
+      },
+      1, 16);
+  std::vector<int> reported;
+  for (int i = 0; i < 5; ++i) jobs.Add([] {}, [&, i] { reported.push_back(i); });
+  EXPECT_THROW(jobs.Finish(), std::runtime_error);
+  jobs.Finish();
+  EXPECT_EQ(reported, (std::vector<int>{0, 1}));
 }
 
 // A failed work is raised in its report's place: earlier reports have run,

@@ -318,6 +318,9 @@ TEST_F(RestoreEngineTest, StopInsideAFile) {
   Write("b.txt", "b");
   ForceDirectories(dst + "/empty");
   TRestoreEngine engine(q);
+  // The file's worker on the driver: a pooled file is done before its
+  // CurrentFile is shown.
+  engine.SetPoolThreads(0);
   q.OnCall = [&](const TQueryCall& c) {
     if (c.Kind == "CurrentFile" && c.Text.find("a.txt") != std::string::npos) engine.Stop();
   };
