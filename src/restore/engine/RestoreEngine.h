@@ -133,6 +133,12 @@ public:
   // (tests change the file here, as a program behind the run's back would).
   void SetBeforeVerify(std::function<void(const std::string& dest)> hook) { FBeforeVerify = std::move(hook); }
 
+  // Threads that restore small files (of a backup directory, or entries of
+  // a zip archive) beside the driver thread: -1 (the default) one per
+  // core, 0 none (each file on the driver, one after the other). Tests
+  // compare the two.
+  void SetPoolThreads(int threads) { FPoolThreads = threads; }
+
   // Lines of the last run's log and error list (two lines per failure).
   std::vector<std::string> LogLines() const { return FLog.Lines(); }
   const TRestoreLog& Log() const { return FLog; }
@@ -157,6 +163,7 @@ private:
   TFileTransferList* FZipFileList = nullptr;
   std::function<void(const std::string&)> FBeforeVerify;
   int FZipKeyMode = 0;
+  int FPoolThreads = -1;
   std::string FAvTempDir;
   mutable std::mutex FLock;  // FErrorList, FResult, FLogFile
   std::vector<std::string> FErrorList;

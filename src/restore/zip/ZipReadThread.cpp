@@ -53,6 +53,7 @@ void TZipReadThread::Execute() {
     }
     if (DestName.empty()) return ExtractEntryData(dest);
     if ((r = DecodeToDestination(*FZStream, FZipInfo, FSpeedLimit))) return r;
+    if (FBeforeCommit && !FBeforeCommit()) return ceUserBreak;
     // Only the commit: the reader sets time and attributes.
     FCopyTimeStamp = false;
     FCopyAttr = false;

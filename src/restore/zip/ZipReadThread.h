@@ -3,6 +3,8 @@
 // stream, and comparison of one entry with a file.
 #include "restore/zip/UnZipThread.h"
 
+#include <functional>
+
 class TZipReadThread : public TUnZipThread {
 public:
   // 1. To a file: written under a temporary name beside it and put in
@@ -19,6 +21,9 @@ public:
   ~TZipReadThread() override;
 
   const TZipFileInfo& ZipInfo() const { return FZipInfo; }
+  // Asked once the data are decoded and checked, before the file is put
+  // in place: false leaves it out (0x80, nothing written).
+  void SetBeforeCommit(std::function<bool()> BeforeCommit) { FBeforeCommit = std::move(BeforeCommit); }
 
 protected:
   void Execute() override;
@@ -32,6 +37,7 @@ protected:
   TZipFileInfo FZipInfo;
   bool RdLocalHeader = false;
   bool FSpeedLimit;
+  std::function<bool()> FBeforeCommit;
 };
 
 class TZipCompareThread : public TZipReadThread {
