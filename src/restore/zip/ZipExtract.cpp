@@ -12,6 +12,7 @@
 #include "restore/zip/ZipRead.h"
 #include "restore/zip/ZipReadThread.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -362,9 +363,11 @@ void TZipRead::ExtractEntryJob(TZipEntryJob& Job, const std::string& DestFilenam
                                std::function<bool()> BeforeCommit) const {
   const std::string dest = ExtendedPath(DestFilename);
   TMemoryStream data(Job.Data.data(), Job.Data.size());
-  // The whole entry is one block: it runs here, without progress.
-  TZipReadThread worker(&data, dest, Job.Key.get(), Job.Info, static_cast<uint32_t>(FBufferSize),
-                        /*ASpeedLimit=*/true, nullptr);
+  // The whole entry is one block: it runs here, without progress, with a
+  // buffer no larger than the entry needs.
+  const int64_t need = (std::max<int64_t>(Job.Info.USize, 1) + 4095) & ~int64_t{4095};
+  TZipReadThread worker(&data, dest, Job.Key.get(), Job.Info,
+                        static_cast<uint32_t>(std::min<int64_t>(need, FBufferSize)), /*ASpeedLimit=*/true, nullptr);
   worker.SetBeforeCommit(std::move(BeforeCommit));
   worker.RunHere();
   if (const uint32_t c = worker.ErrorCode() & 0xFF)
