@@ -23,6 +23,11 @@ struct TJobOutcome {
   bool Dropped = false;
 };
 
+// Entries the driver runs ahead of the reports: enough to keep the pool
+// busy, few enough that a Stop finds little prepared (folders made, the
+// read-only bit of an old file cleared) for entries it then drops.
+constexpr size_t ZipJobsAhead = 8;
+
 // Key objects of pooled entries only decrypt small data in place: they
 // need no block buffer of their own.
 constexpr uint32_t JobKeyBufferSize = 4096;
@@ -41,11 +46,13 @@ std::unique_ptr<TZipEntryJobs> TRestoreRun::StartZipJobs() {
         FControl.WaitWhilePaused();
         return true;
       },
-      threads < 0 ? 0u : static_cast<unsigned>(threads));
+      threads < 0 ? 0u : static_cast<unsigned>(threads), ZipJobsAhead);
   return jobs;
 }
 
 void TRestoreRun::ZipInOrder(TZipEntryJobs& jobs, std::function<bool()> report) {
+  // A report run meanwhile (ZipBeforeFolder) may have ended the loop.
+  if (jobs.Ended) return;
   if (jobs.Pool && jobs.Pool->Pending() > 0) {
     jobs.Pool->Add(nullptr, [&jobs, report = std::move(report)] {
       if (!jobs.Ended && !report()) jobs.Ended = true;
@@ -71,6 +78,7 @@ void TRestoreRun::ZipBeforeFolder(TZipEntryJobs& jobs, const std::string& dest) 
 void TRestoreRun::ZipExtractInOrder(TZipEntryJobs& jobs, TZipRead& reader, int index, const std::string& dest,
                                     bool allowSkip, std::function<void()> begin,
                                     std::function<bool(const TEntryResult&, const std::string&)> done) {
+  if (jobs.Ended) return;
   const TPkHeader* h = reader.Header(index);
   const bool encrypted = reader.IsEncrypted(index);
   // What can go to the pool: one block (pause and Stop act between
