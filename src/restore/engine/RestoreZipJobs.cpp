@@ -64,8 +64,8 @@ void TRestoreRun::ZipInOrder(TZipEntryJobs& jobs, std::function<bool()> report) 
 
 void TRestoreRun::ZipBeforeFolder(TZipEntryJobs& jobs, const std::string& dest) {
   if (jobs.Pending.empty()) return;
-  // A pending file where a folder of dest goes: today's order decides
-  // which of the two fails.
+  // A pending file where a folder of dest goes: the order of the entries
+  // decides which of the two fails.
   for (std::string dir = ExtractFileDir(dest); dir.size() > FTarget.size(); dir = ExtractFileDir(dir)) {
     if (jobs.Pending.count(dir)) {
       jobs.Pool->Finish();

@@ -231,7 +231,10 @@ TEST_F(ZipEntryJobsTest, AesArchiveAsksAsOneByOne) {
 // logged, nothing half-written is left, a file there before stays.
 TEST_F(ZipEntryJobsTest, StopLeavesNothingPartial) {
   std::vector<TZipFixtureEntry> entries;
-  for (int i = 0; i < 200; ++i) entries.push_back(Entry("f/n" + std::to_string(i), NoiseBytes(3000, i)));
+  // Each entry in a folder of its own: the folders made ahead for entries
+  // the Stop drops go again.
+  for (int i = 0; i < 200; ++i)
+    entries.push_back(Entry("f" + std::to_string(i) + "/n" + std::to_string(i), NoiseBytes(3000, i)));
   entries.push_back(Entry("late/old.txt", "new"));
   const std::string archive = src + "/many.zip";
   WriteZipFixture(archive, entries);
@@ -256,9 +259,13 @@ TEST_F(ZipEntryJobsTest, StopLeavesNothingPartial) {
   // Each file there is whole and was counted; nothing else is there.
   size_t files = 0;
   for (const auto& [path, what] : v.Tree) {
-    if (path.rfind("f/n", 0) != 0) continue;
+    if (path.rfind("late", 0) == 0) continue;
+    if (path.find('/') == std::string::npos) {
+      EXPECT_FALSE(IsDirectoryEmpty(dst + "/" + path)) << path;
+      continue;
+    }
     ++files;
-    EXPECT_EQ(ReadFileBytes(dst + "/" + path), NoiseBytes(3000, std::stoi(path.substr(3)))) << path;
+    EXPECT_EQ(ReadFileBytes(dst + "/" + path), NoiseBytes(3000, std::stoi(path.substr(path.find("/n") + 2)))) << path;
   }
   EXPECT_EQ(files, v.Result.Restored);
   for (const auto& [path, what] : v.Tree) EXPECT_EQ(path.find(".avtmp"), std::string::npos) << path;
