@@ -32,27 +32,37 @@ void WaitForWorker(TWorkerThread& Worker, const TTimeOutEvent& OnTimeout, TCopyT
 // Attributes that mean something for a restored file.
 constexpr uint32_t RestorableAttributes = faReadOnly | faHidden | faSysFile | faArchive;
 
-// Time, attributes and mode of an extracted file dest (DestFilename as the
-// caller named it) from its directory entry; raises a warning.
-void StampExtracted(FILETIME MTime, uint32_t TimeStamp, uint16_t Attr, uint32_t UnixMode, const std::string& dest,
-                    const std::string& DestFilename, bool ResetArchiveBit) {
-  int rc;
-  if (MTime)
-    rc = SetFileLastWriteTime(dest, MTime, false);
-  else
-    rc = SetFileDosTime(dest, TimeStamp, true);
-  if (rc)
+// Raises the warning of a time (ceMsgTimestamp) or of attributes that
+// could not be set on DestFilename.
+[[noreturn]] void StampFailed(uint32_t Msg, int Rc, const std::string& DestFilename) {
+  if (Msg == ceMsgTimestamp)
     throw EZipError(SafeFormat(TrRestore(N_("Error setting timestamps of \"%s\"")), {DestFilename}),
-                    ceSevWarning | ceMsgTimestamp, WinErrorText(rc));
+                    ceSevWarning | ceMsgTimestamp, WinErrorText(Rc));
+  throw EZipError(SafeFormat(TrRestore(N_("Error setting attributes of \"%s\"")), {DestFilename}),
+                  ceSevWarning | ceMsgAttributes, WinErrorText(Rc));
+}
+
+uint32_t RestoredAttributes(uint16_t Attr, bool ResetArchiveBit) {
   uint32_t attr = Attr & RestorableAttributes;
   if (ResetArchiveBit) attr &= ~faArchive;
-  rc = FileSetAttr(dest, attr, false);
+  return attr;
+}
+
+// Time, attributes and mode of an extracted file dest (DestFilename as the
+// caller named it) from its directory entry; raises a warning.
+void StampExtracted(const TPkHeader& pkHeader, const std::string& dest, const std::string& DestFilename,
+                    bool ResetArchiveBit) {
+  int rc;
+  if (pkHeader.MTime)
+    rc = SetFileLastWriteTime(dest, pkHeader.MTime, false);
+  else
+    rc = SetFileDosTime(dest, pkHeader.TimeStamp, true);
+  if (rc) StampFailed(ceMsgTimestamp, rc, DestFilename);
+  rc = FileSetAttr(dest, RestoredAttributes(pkHeader.Attr, ResetArchiveBit), false);
   // Archives made on Unix carry the permission bits, taken as unzip does:
   // less the umask, and without set-id bits.
-  if (!rc && UnixMode) rc = SetFileMode(dest, UnixMode & 01777 & ~RestoreUmask());
-  if (rc)
-    throw EZipError(SafeFormat(TrRestore(N_("Error setting attributes of \"%s\"")), {DestFilename}),
-                    ceSevWarning | ceMsgAttributes, WinErrorText(rc));
+  if (!rc && pkHeader.UnixMode()) rc = SetFileMode(dest, pkHeader.UnixMode() & 01777 & ~RestoreUmask());
+  if (rc) StampFailed(ceMsgAttributes, rc, DestFilename);
 }
 
 }  // namespace
@@ -197,8 +207,7 @@ void TZipRead::ExtractToFile(const TPkHeader& pkHeader, const std::string& DestF
       },
       c, msg);
   if (c) RaiseRead(ceSevError | c, msg);
-  StampExtracted(pkHeader.MTime, pkHeader.TimeStamp, pkHeader.Attr, pkHeader.UnixMode(), dest, DestFilename,
-                 ResetArchiveBit);
+  StampExtracted(pkHeader, dest, DestFilename, ResetArchiveBit);
 }
 
 void TZipRead::ExtractLink(const TPkHeader& pkHeader, const std::string& Dest) {
@@ -369,9 +378,12 @@ void TZipRead::ExtractEntryJob(TZipEntryJob& Job, const std::string& DestFilenam
   TZipReadThread worker(&data, dest, Job.Key.get(), Job.Info,
                         static_cast<uint32_t>(std::min<int64_t>(need, FBufferSize)), /*ASpeedLimit=*/true, nullptr);
   worker.SetBeforeCommit(std::move(BeforeCommit));
+  // Time, attributes and mode go on the open file: no name is looked up
+  // again after the commit.
+  worker.SetStamp(Job.MTime, Job.TimeStamp, RestoredAttributes(Job.Attr, ResetArchiveBit), Job.UnixMode);
   worker.RunHere();
   if (const uint32_t c = worker.ErrorCode() & 0xFF)
     throw EZipError(SafeFormat(TrRestore(N_("Error reading from \"%s\"")), {ZName}), ceSevError | c,
                     worker.SysErrorMsg());
-  StampExtracted(Job.MTime, Job.TimeStamp, Job.Attr, Job.UnixMode, dest, DestFilename, ResetArchiveBit);
+  if (worker.StampWarning()) StampFailed(worker.StampWarning(), worker.StampError(), DestFilename);
 }

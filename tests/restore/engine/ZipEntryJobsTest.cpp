@@ -15,18 +15,22 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <vector>
 
 namespace {
 
-// Every path below root with its kind, mode, and for files time and
-// content. Folder times are left out: the run sets them as files arrive.
+// Every path below root with its kind, mode, stored attributes, and for
+// files time and content. Folder times are left out: the run sets them as
+// files arrive.
 std::map<std::string, std::string> Tree(const std::string& root) {
   std::map<std::string, std::string> tree;
   for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
     struct stat st;
     if (::lstat(e.path().c_str(), &st) != 0) continue;
     std::string v = std::to_string(st.st_mode & 0177777);
+    char stored[32] = {};
+    if (::lgetxattr(e.path().c_str(), "user.DOSATTRIB", stored, sizeof stored - 1) > 0) v += std::string(" ") + stored;
     if (S_ISREG(st.st_mode))
       v += " " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
            std::to_string(std::hash<std::string>()(ReadFileBytes(e.path().string())));
