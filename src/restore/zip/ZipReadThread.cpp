@@ -77,9 +77,11 @@ void TZipReadThread::SetStamp(FILETIME MTime, uint32_t DosTime, uint32_t Attr, u
 void TZipReadThread::StampOpenFile() {
   const int fd = sDest->Handle();
   // The steps and their order are those by name after the commit, which
-  // starts from the new-file mode.
+  // starts from the new-file mode. Stored permission bits replace it in
+  // the end; until then the temporary file's own mode serves, which has
+  // the same owner write bit.
   mode_t mode = static_cast<mode_t>(0666 & ~RestoreUmask());
-  if (::fchmod(fd, mode) != 0) {
+  if (!FStampUnixMode && ::fchmod(fd, mode) != 0) {
     FStampWarning = ceMsgAttributes;
     FStampError = LastWinError();
     return;
