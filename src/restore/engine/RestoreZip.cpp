@@ -219,13 +219,14 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     };
     TEntryResult r;
     std::string refused;
+    ZipBeforeFolder(*jobs, item.Dest);
     if (item.Unsafe) {
       r.Code = ceZipUnsafeName;
     } else if (item.Collision) {
       r.Code = ceZipCollision;
     } else if (ReplacesSource(item.Dest, archive)) {
       r.Code = ceZipDestIsSource;
-    } else if (ZipBeforeFolder(*jobs, item.Dest), !(refused = MakeDestinationDir(ExtractFileDir(item.Dest))).empty()) {
+    } else if (!(refused = MakeDestinationDir(ExtractFileDir(item.Dest))).empty()) {
       ZipInOrder(*jobs, [this, found, name, refused] {
         found();
         FileFailed(name, refused);
@@ -346,6 +347,7 @@ void TRestoreRun::ZipPage() {
     std::string sysMsg;
     TEntryResult r;
     const TPkHeader* h = reader->Header(step.DirIndex);
+    ZipBeforeFolder(*jobs, step.Path);
     if (step.Kind == zsUnsafe) {
       r.Code = ceZipUnsafeName;
     } else if (step.Kind == zsCollision) {
@@ -354,7 +356,7 @@ void TRestoreRun::ZipPage() {
       r.Code = ceZipDestIsSource;
     } else if (!h) {
       r.Code = ceZipNoEntry;
-    } else if (ZipBeforeFolder(*jobs, step.Path), !(sysMsg = MakeDestinationDir(ExtractFileDir(step.Path))).empty()) {
+    } else if (!(sysMsg = MakeDestinationDir(ExtractFileDir(step.Path))).empty()) {
       r.Code = ceCreateDir | ceOpZip;
     } else if (!MayReplace(step.Path, DosTimeToUnixTime(h->TimeStamp))) {
       r.Outcome = eoKept;
