@@ -136,9 +136,10 @@ public:
   // (tests change the file here, as a program behind the run's back would).
   void SetBeforeVerify(std::function<void(const std::string& dest)> hook) { FBeforeVerify = std::move(hook); }
 
-  // Threads that restore the small files of a whole-directory or schedule
-  // run beside the driver thread: -1 (the default) one per core, 0 none
-  // (each file on the driver, one after the other). Tests compare the two.
+  // Threads that restore small files (of a backup directory, or entries of
+  // a zip archive) beside the driver thread: -1 (the default) one per
+  // core, 0 none (each file on the driver, one after the other). Tests
+  // compare the two.
   void SetPoolThreads(int threads) { FPoolThreads = threads; }
 
   // Lines of the last run's log and error list (two lines per failure).

@@ -22,6 +22,7 @@ class TDirectoryScanner;
 class TTextFilter;
 class TZipRead;
 class TScheduleList;
+struct TZipEntryJobs;
 
 // Which worker restores a backed-up file.
 enum TWorkerKind { wkCopy, wkGunzip, wkUnzip };
@@ -229,4 +230,34 @@ private:
   std::unordered_set<std::string> FPoolDests;
   // Last: destroyed first, while the members its jobs use are there.
   std::unique_ptr<TOrderedJobs> FPool;
+
+  // Small zip entries on pool threads beside the driver (RestoreZipJobs.cpp).
+  // The driver reads an entry (local header and data) into memory, a pool
+  // thread writes it; everything the log and the query see of the entry
+  // runs in its report on the driver, in the order of the entries. An
+  // entry that may ask (password not known, or wrong) is extracted on the
+  // driver once the entries before it are reported.
+  //
+  // The entry jobs of a zip run; without pool threads (or in a test or
+  // verifying run) every entry is extracted at its turn on the driver.
+  std::unique_ptr<TZipEntryJobs> StartZipJobs();
+  // Runs report at its turn: after the entries before it (at once when
+  // none is pending). A false result ends the loop.
+  void ZipInOrder(TZipEntryJobs& jobs, std::function<bool()> report);
+  // Before the folder of dest is made: entries still pending that are
+  // written where that folder goes are finished first, as they would be.
+  void ZipBeforeFolder(TZipEntryJobs& jobs, const std::string& dest);
+  // Extracts entry index of reader to dest: on a pool thread when it
+  // qualifies, else at its turn by ExtractEntry. At its turn on the driver
+  // begin runs (log line, current file), then done with the result (false
+  // ends the loop).
+  void ZipExtractInOrder(TZipEntryJobs& jobs, TZipRead& reader, int index, const std::string& dest,
+                         bool allowSkip, std::function<void()> begin,
+                         std::function<bool(const TEntryResult&, const std::string&)> done);
+  // Whether the loop goes on (no report ended it).
+  bool ZipJobsGoOn(const TZipEntryJobs& jobs) const;
+  // Waits for the pending entries and reports them. After a Stop the
+  // entries not started are dropped, and so are the empty folders this
+  // run made for them.
+  void FinishZipJobs(TZipEntryJobs& jobs);
 };

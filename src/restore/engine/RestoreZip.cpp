@@ -11,6 +11,7 @@
 #include "restore/zip/AvFileList.h"
 #include "restore/copy/CopyThread.h"
 #include "restore/engine/RestoreRun.h"
+#include "restore/engine/ZipEntryJobs.h"
 #include "restore/RestoreTexts.h"
 #include "restore/zip/ZipNames.h"
 #include "restore/zip/ZipProbes.h"
@@ -204,31 +205,52 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     DirFailed(archive + ":" + inner, SafeFormat(TrRestore("Directory \"%s\" not found!"), {inner}));
     return;
   }
+  // Declared after the reader: its pool threads use it.
+  const std::unique_ptr<TZipEntryJobs> jobs = StartZipJobs();
   for (const TZipSourceItem& item : plan.Files) {
-    if (!Restoring()) break;
+    if (!Restoring() || !ZipJobsGoOn(*jobs)) break;
     FControl.WaitWhilePaused();
     if (!Restoring()) break;
-    ++FFound;
-    FLog.ZipEntry(item.EntryPath, FTarget);
     const std::string name = archive + ":" + item.EntryPath;
+    // What the log sees first of every entry, at its turn.
+    const auto found = [this, entry = item.EntryPath] {
+      ++FFound;
+      FLog.ZipEntry(entry, FTarget);
+    };
     TEntryResult r;
+    std::string refused;
+    ZipBeforeFolder(*jobs, item.Dest);
     if (item.Unsafe) {
       r.Code = ceZipUnsafeName;
     } else if (item.Collision) {
       r.Code = ceZipCollision;
     } else if (ReplacesSource(item.Dest, archive)) {
       r.Code = ceZipDestIsSource;
-    } else if (const std::string refused = MakeDestinationDir(ExtractFileDir(item.Dest)); !refused.empty()) {
-      FileFailed(name, refused);
+    } else if (!(refused = MakeDestinationDir(ExtractFileDir(item.Dest))).empty()) {
+      ZipInOrder(*jobs, [this, found, name, refused] {
+        found();
+        FileFailed(name, refused);
+        return true;
+      });
       continue;
     } else if (!MayReplace(item.Dest, DosTimeToUnixTime(reader->Header(item.Index)->TimeStamp))) {
       r.Outcome = eoKept;
     } else {
-      FQuery.CurrentFile(item.Dest);
-      r = ExtractEntry(*reader, item.Index, item.Dest, true);
+      ZipExtractInOrder(
+          *jobs, *reader, item.Index, item.Dest, true,
+          [this, found, dest = item.Dest] {
+            found();
+            FQuery.CurrentFile(dest);
+          },
+          [this, name](const TEntryResult& result, const std::string&) { return CountEntry(result, name); });
+      continue;
     }
-    if (!CountEntry(r, name)) break;
+    ZipInOrder(*jobs, [this, found, r, name] {
+      found();
+      return CountEntry(r, name);
+    });
   }
+  FinishZipJobs(*jobs);
   if (!Restoring() || Testing()) return;
   // Directory entries: created with their stored time and attributes.
   for (const TZipSourceItem& item : plan.Dirs) {
@@ -288,12 +310,17 @@ void TRestoreRun::ZipPage() {
   if (!CheckTarget(false, false)) return;
   EnterRunning();
   std::unique_ptr<TZipRead> reader;
+  // Declared after the reader: its pool threads use it.
+  const std::unique_ptr<TZipEntryJobs> jobs = StartZipJobs();
   // Archives were loaded with their empty directories shown.
   for (const TZipRestoreStep& step : PlanZipRestore(*list, FTarget, true)) {
-    if (!Restoring()) break;
+    if (!Restoring() || !ZipJobsGoOn(*jobs)) break;
     FControl.WaitWhilePaused();
     if (!Restoring()) break;
     if (step.Kind == zsOpenArchive) {
+      // The entries pending still read from the reader that goes.
+      FinishZipJobs(*jobs);
+      if (!ZipJobsGoOn(*jobs)) break;
       reader.reset();
       FLog.ZipArchive(step.Path);
       uint32_t code;
@@ -303,16 +330,23 @@ void TRestoreRun::ZipPage() {
       continue;
     }
     if (step.Kind == zsCreateDir) {
-      if (const std::string refused = MakeDestinationDir(step.Path); !refused.empty()) DirFailed(step.Path, refused);
+      ZipBeforeFolder(*jobs, WithTrailingDelimiter(step.Path));
+      if (const std::string refused = MakeDestinationDir(step.Path); !refused.empty())
+        ZipInOrder(*jobs, [this, path = step.Path, refused] {
+          DirFailed(path, refused);
+          return true;
+        });
       continue;
     }
     if (!reader) continue;  // its archive could not be read (reported)
-    const std::string source = list->Source(step.ListIndex);
-    FQuery.CurrentFile(source);
-    FLog.ZipEntry(source, FTarget);
+    const auto begin = [this, source = list->Source(step.ListIndex)] {
+      FQuery.CurrentFile(source);
+      FLog.ZipEntry(source, FTarget);
+    };
     std::string sysMsg;
     TEntryResult r;
     const TPkHeader* h = reader->Header(step.DirIndex);
+    ZipBeforeFolder(*jobs, step.Path);
     if (step.Kind == zsUnsafe) {
       r.Code = ceZipUnsafeName;
     } else if (step.Kind == zsCollision) {
@@ -321,16 +355,23 @@ void TRestoreRun::ZipPage() {
       r.Code = ceZipDestIsSource;
     } else if (!h) {
       r.Code = ceZipNoEntry;
-    } else if (const std::string refused = MakeDestinationDir(ExtractFileDir(step.Path)); !refused.empty()) {
+    } else if (!(sysMsg = MakeDestinationDir(ExtractFileDir(step.Path))).empty()) {
       r.Code = ceCreateDir | ceOpZip;
-      sysMsg = refused;
     } else if (!MayReplace(step.Path, DosTimeToUnixTime(h->TimeStamp))) {
       r.Outcome = eoKept;
     } else {
-      r = ExtractEntry(*reader, step.DirIndex, step.Path, true, &sysMsg);
+      ZipExtractInOrder(*jobs, *reader, step.DirIndex, step.Path, true, begin,
+                        [this, name = list->DestName(step.ListIndex)](const TEntryResult& result, const std::string& detail) {
+                          return CountEntry(result, name, detail);
+                        });
+      continue;
     }
-    if (!CountEntry(r, list->DestName(step.ListIndex), sysMsg)) break;
+    ZipInOrder(*jobs, [this, begin, r, sysMsg, name = list->DestName(step.ListIndex)] {
+      begin();
+      return CountEntry(r, name, sysMsg);
+    });
   }
+  FinishZipJobs(*jobs);
   reader.reset();
   if (Testing())
     Summary(FRestored + FErrors);

@@ -7,10 +7,12 @@
 #include "common/fs/WinError.h"
 #include "restore/copy/CopyStreamThread.h"
 #include "restore/copy/RestoreLink.h"
+#include "restore/zip/ZipEntryJob.h"
 #include "restore/zip/ZipNames.h"
 #include "restore/zip/ZipRead.h"
 #include "restore/zip/ZipReadThread.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -29,6 +31,39 @@ void WaitForWorker(TWorkerThread& Worker, const TTimeOutEvent& OnTimeout, TCopyT
 
 // Attributes that mean something for a restored file.
 constexpr uint32_t RestorableAttributes = faReadOnly | faHidden | faSysFile | faArchive;
+
+// Raises the warning of a time (ceMsgTimestamp) or of attributes that
+// could not be set on DestFilename.
+[[noreturn]] void StampFailed(uint32_t Msg, int Rc, const std::string& DestFilename) {
+  if (Msg == ceMsgTimestamp)
+    throw EZipError(SafeFormat(TrRestore(N_("Error setting timestamps of \"%s\"")), {DestFilename}),
+                    ceSevWarning | ceMsgTimestamp, WinErrorText(Rc));
+  throw EZipError(SafeFormat(TrRestore(N_("Error setting attributes of \"%s\"")), {DestFilename}),
+                  ceSevWarning | ceMsgAttributes, WinErrorText(Rc));
+}
+
+uint32_t RestoredAttributes(uint16_t Attr, bool ResetArchiveBit) {
+  uint32_t attr = Attr & RestorableAttributes;
+  if (ResetArchiveBit) attr &= ~faArchive;
+  return attr;
+}
+
+// Time, attributes and mode of an extracted file dest (DestFilename as the
+// caller named it) from its directory entry; raises a warning.
+void StampExtracted(const TPkHeader& pkHeader, const std::string& dest, const std::string& DestFilename,
+                    bool ResetArchiveBit) {
+  int rc;
+  if (pkHeader.MTime)
+    rc = SetFileLastWriteTime(dest, pkHeader.MTime, false);
+  else
+    rc = SetFileDosTime(dest, pkHeader.TimeStamp, true);
+  if (rc) StampFailed(ceMsgTimestamp, rc, DestFilename);
+  rc = FileSetAttr(dest, RestoredAttributes(pkHeader.Attr, ResetArchiveBit), false);
+  // Archives made on Unix carry the permission bits, taken as unzip does:
+  // less the umask, and without set-id bits.
+  if (!rc && pkHeader.UnixMode()) rc = SetFileMode(dest, pkHeader.UnixMode() & 01777 & ~RestoreUmask());
+  if (rc) StampFailed(ceMsgAttributes, rc, DestFilename);
+}
 
 }  // namespace
 
@@ -172,23 +207,7 @@ void TZipRead::ExtractToFile(const TPkHeader& pkHeader, const std::string& DestF
       },
       c, msg);
   if (c) RaiseRead(ceSevError | c, msg);
-  int rc;
-  if (pkHeader.MTime)
-    rc = SetFileLastWriteTime(dest, pkHeader.MTime, false);
-  else
-    rc = SetFileDosTime(dest, pkHeader.TimeStamp, true);
-  if (rc)
-    throw EZipError(SafeFormat(TrRestore(N_("Error setting timestamps of \"%s\"")), {DestFilename}),
-                    ceSevWarning | ceMsgTimestamp, WinErrorText(rc));
-  uint32_t attr = pkHeader.Attr & RestorableAttributes;
-  if (ResetArchiveBit) attr &= ~faArchive;
-  rc = FileSetAttr(dest, attr, false);
-  // Archives made on Unix carry the permission bits, taken as unzip does:
-  // less the umask, and without set-id bits.
-  if (!rc && pkHeader.UnixMode()) rc = SetFileMode(dest, pkHeader.UnixMode() & 01777 & ~RestoreUmask());
-  if (rc)
-    throw EZipError(SafeFormat(TrRestore(N_("Error setting attributes of \"%s\"")), {DestFilename}),
-                    ceSevWarning | ceMsgAttributes, WinErrorText(rc));
+  StampExtracted(pkHeader, dest, DestFilename, ResetArchiveBit);
 }
 
 void TZipRead::ExtractLink(const TPkHeader& pkHeader, const std::string& Dest) {
@@ -323,4 +342,48 @@ void TZipRead::CompareToFile(int Index, const std::string& DestFilename) {
   if (!h) return;
   if ((h->GpFlag & gpEncrypted) && !FEncryption) RaiseRead(ceSevError | ceMsgDecrypt);
   CompareToFile(*h, DestFilename);
+}
+
+bool TZipRead::ReadEntryJob(int Index, int64_t MaxSize, TZipEntryJob& Job) {
+  const TPkHeader* h = Header(Index);
+  if (!h || h->IsDir || h->IsLink() || h->UnsafeName || h->CSize > MaxSize || h->USize > MaxSize) return false;
+  if ((h->GpFlag & gpEncrypted) && !Job.Key) return false;
+  // Data in another segment are collected the usual way.
+  if (FNumSeg > 0 && h->Segment != FCurSeg) return false;
+  try {
+    if (!ReadLocalHeader(*FStream, h, Job.Info, Job.Key.get())) return false;
+    CheckLocalHeader(*h, Job.Info);
+    if (Job.Info.CSize < 0 || Job.Info.CSize > MaxSize || Job.Info.USize > MaxSize) return false;
+    Job.Data.resize(static_cast<size_t>(Job.Info.CSize));
+    FStream->ReadBuffer(Job.Data.data(), Job.Info.CSize);
+  } catch (const TZipFailure&) {
+    return false;
+  } catch (const EStreamError&) {
+    return false;
+  }
+  Job.MTime = h->MTime;
+  Job.TimeStamp = h->TimeStamp;
+  Job.Attr = h->Attr;
+  Job.UnixMode = h->UnixMode();
+  return true;
+}
+
+void TZipRead::ExtractEntryJob(TZipEntryJob& Job, const std::string& DestFilename, bool ResetArchiveBit,
+                               std::function<bool()> BeforeCommit) const {
+  const std::string dest = ExtendedPath(DestFilename);
+  TMemoryStream data(Job.Data.data(), Job.Data.size());
+  // The whole entry is one block: it runs here, without progress, with a
+  // buffer no larger than the entry needs.
+  const int64_t need = (std::max<int64_t>(Job.Info.USize, 1) + 4095) & ~int64_t{4095};
+  TZipReadThread worker(&data, dest, Job.Key.get(), Job.Info,
+                        static_cast<uint32_t>(std::min<int64_t>(need, FBufferSize)), /*ASpeedLimit=*/true, nullptr);
+  worker.SetBeforeCommit(std::move(BeforeCommit));
+  // Time, attributes and mode go on the open file: no name is looked up
+  // again after the commit.
+  worker.SetStamp(Job.MTime, Job.TimeStamp, RestoredAttributes(Job.Attr, ResetArchiveBit), Job.UnixMode);
+  worker.RunHere();
+  if (const uint32_t c = worker.ErrorCode() & 0xFF)
+    throw EZipError(SafeFormat(TrRestore(N_("Error reading from \"%s\"")), {ZName}), ceSevError | c,
+                    worker.SysErrorMsg());
+  if (worker.StampWarning()) StampFailed(worker.StampWarning(), worker.StampError(), DestFilename);
 }

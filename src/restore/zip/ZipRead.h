@@ -33,6 +33,7 @@ inline constexpr int64_t ZipCollectLimit = 52428800;
 
 class TCopyThread;
 class TWorkerThread;
+struct TZipEntryJob;
 
 class TZip {
 public:
@@ -126,6 +127,20 @@ public:
   void CompareToFile(int Index, const std::string& DestFilename);
   void Cancel();
   void ClearFileList();
+
+  // Small entries extracted on other threads while this one reads on.
+  // ReadEntryJob reads the local header of entry Index (checked as an
+  // extraction checks it) and its data into Job, whose Key (if any) is
+  // set; false when the entry does not go that way (a link, a folder,
+  // larger than MaxSize, in another segment, unreadable here): it is then
+  // extracted as usual,
+  // which reports what is wrong. ExtractEntryJob extracts Job to
+  // DestFilename and raises as ExtractToFile (BeforeCommit false: 0x80,
+  // nothing written); it uses nothing of the reader that changes, so any
+  // thread may run it while this one reads.
+  bool ReadEntryJob(int Index, int64_t MaxSize, TZipEntryJob& Job);
+  void ExtractEntryJob(TZipEntryJob& Job, const std::string& DestFilename, bool ResetArchiveBit,
+                       std::function<bool()> BeforeCommit = nullptr) const;
 
   // Exposed for the probes and the fuzz targets: reads the local header at
   // the entry's offset (or, with pkHeader null, at the stream's position).

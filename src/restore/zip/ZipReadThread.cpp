@@ -2,7 +2,11 @@
 
 #include "restore/zip/ZipRead.h"
 
+#include "common/fs/FileUtils.h"
+#include "common/fs/WinError.h"
+
 #include <cstring>
+#include <sys/stat.h>
 
 TZipReadThread::TZipReadThread(TStream* ZStream, const std::string& AFileName, TEncryption* AEncryption,
                                const TZipFileInfo& AZipInfo, uint32_t ABufSize, bool ASpeedLimit,
@@ -53,11 +57,64 @@ void TZipReadThread::Execute() {
     }
     if (DestName.empty()) return ExtractEntryData(dest);
     if ((r = DecodeToDestination(*FZStream, FZipInfo, FSpeedLimit))) return r;
+    if (FBeforeCommit && !FBeforeCommit()) return ceUserBreak;
+    if (FStamp) StampOpenFile();
     // Only the commit: the reader sets time and attributes.
     FCopyTimeStamp = false;
     FCopyAttr = false;
     return FinishDestination(false, false, false, 0, TFileTimestamps());
   }));
+}
+
+void TZipReadThread::SetStamp(FILETIME MTime, uint32_t DosTime, uint32_t Attr, uint32_t UnixMode) {
+  FStamp = true;
+  FStampMTime = MTime;
+  FStampDosTime = DosTime;
+  FStampAttr = Attr;
+  FStampUnixMode = UnixMode;
+}
+
+void TZipReadThread::StampOpenFile() {
+  const int fd = sDest->Handle();
+  // The steps and their order are those by name after the commit, which
+  // starts from the new-file mode. Stored permission bits replace it in
+  // the end; until then the temporary file's own mode serves, which has
+  // the same owner write bit.
+  mode_t mode = static_cast<mode_t>(0666 & ~RestoreUmask());
+  if (!FStampUnixMode && ::fchmod(fd, mode) != 0) {
+    FStampWarning = ceMsgAttributes;
+    FStampError = LastWinError();
+    return;
+  }
+  TFileTimestamps t;
+  t.Valid = true;
+  t.LastWriteTime = FStampMTime;
+  FILETIME local;
+  int rc = 0;
+  if (!FStampMTime && (!DosTimeToFileTime(FStampDosTime, local) || !LocalFileTimeToFileTime(local, t.LastWriteTime)))
+    rc = ERROR_INVALID_PARAMETER;
+  if (!rc) rc = SetFileTimestampsOfHandle(fd, t, false, false);
+  if (rc) {
+    FStampWarning = ceMsgTimestamp;
+    FStampError = rc;
+    return;
+  }
+  rc = FileSetAttrOfHandle(fd, DestName, FStampAttr);
+  // Archives made on Unix carry the permission bits, taken as unzip does:
+  // less the umask, and without set-id bits.
+  if (!rc && FStampUnixMode) {
+    mode = static_cast<mode_t>(FStampUnixMode & 01777 & ~RestoreUmask());
+    if (::fchmod(fd, mode) != 0) rc = LastWinError();
+  } else if (!rc) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0) mode = st.st_mode & 07777;
+  }
+  if (rc) {
+    FStampWarning = ceMsgAttributes;
+    FStampError = rc;
+    return;
+  }
+  SourceFileData.Mode = S_IFREG | mode;
 }
 
 uint32_t TZipReadThread::CompareStreams(TStream& Ref, TStream& Data) {

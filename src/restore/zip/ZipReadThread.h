@@ -3,6 +3,8 @@
 // stream, and comparison of one entry with a file.
 #include "restore/zip/UnZipThread.h"
 
+#include <functional>
+
 class TZipReadThread : public TUnZipThread {
 public:
   // 1. To a file: written under a temporary name beside it and put in
@@ -19,6 +21,17 @@ public:
   ~TZipReadThread() override;
 
   const TZipFileInfo& ZipInfo() const { return FZipInfo; }
+  // Asked once the data are decoded and checked, before the file is put
+  // in place: false leaves it out (0x80, nothing written).
+  void SetBeforeCommit(std::function<bool()> BeforeCommit) { FBeforeCommit = std::move(BeforeCommit); }
+  // Time (MTime, else the DOS time), attributes and permission bits
+  // (UnixMode, 0: none) set on the open file before it is put in place,
+  // with the results of setting them by name afterwards. A failure is a
+  // warning (the file is restored): StampWarning ceMsgTimestamp or
+  // ceMsgAttributes with the Windows error StampError.
+  void SetStamp(FILETIME MTime, uint32_t DosTime, uint32_t Attr, uint32_t UnixMode);
+  uint32_t StampWarning() const { return FStampWarning; }
+  int StampError() const { return FStampError; }
 
 protected:
   void Execute() override;
@@ -32,6 +45,17 @@ protected:
   TZipFileInfo FZipInfo;
   bool RdLocalHeader = false;
   bool FSpeedLimit;
+  std::function<bool()> FBeforeCommit;
+
+private:
+  // The stamp on the open temporary file; the mode it ends with goes to
+  // SourceFileData, which the commit keeps.
+  void StampOpenFile();
+  bool FStamp = false;
+  FILETIME FStampMTime = 0;
+  uint32_t FStampDosTime = 0, FStampAttr = 0, FStampUnixMode = 0;
+  uint32_t FStampWarning = 0;
+  int FStampError = 0;
 };
 
 class TZipCompareThread : public TZipReadThread {
