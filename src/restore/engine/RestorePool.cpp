@@ -18,22 +18,27 @@ struct TPooledFile {
 }  // namespace
 
 bool TRestoreRun::PoolTakes(TWorkerKind kind, bool encrypted, int64_t sourceSize) const {
-  return FEngine.FPoolThreads != 0 && !encrypted && (kind == wkCopy || kind == wkGunzip) &&
+  return PoolOn() && !encrypted && (kind == wkCopy || kind == wkGunzip) &&
          sourceSize <= static_cast<int64_t>(DefaultRestoreBufSize) && FOpt.Check != ckVerify;
+}
+
+bool TRestoreRun::PoolOn() const { return FEngine.FPoolThreads != 0; }
+
+void TRestoreRun::StartPool(size_t window) {
+  if (FPool || !PoolOn()) return;
+  // Stop drops the jobs not started; a pause holds them.
+  const unsigned threads = FEngine.FPoolThreads < 0 ? 0u : static_cast<unsigned>(FEngine.FPoolThreads);
+  FPool = std::make_unique<TOrderedJobs>(
+      [this] {
+        FControl.WaitWhilePaused();
+        return Restoring();
+      },
+      threads, window);
 }
 
 void TRestoreRun::PoolRestore(const std::string& source, const std::string& dest, TWorkerKind kind,
                               std::function<void()> before, std::function<void(uint32_t)> after) {
-  if (!FPool) {
-    // Stop drops the files not started; a pause holds them.
-    const unsigned threads = FEngine.FPoolThreads < 0 ? 0u : static_cast<unsigned>(FEngine.FPoolThreads);
-    FPool = std::make_unique<TOrderedJobs>(
-        [this] {
-          FControl.WaitWhilePaused();
-          return Restoring();
-        },
-        threads);
-  }
+  StartPool();
   auto file = std::make_shared<TPooledFile>();
   FPoolDests.insert(dest);
   FPool->Add(
@@ -67,9 +72,12 @@ void TRestoreRun::PoolReport(std::function<void()> report) {
     report();
 }
 
-void TRestoreRun::PoolFinish() {
+std::vector<std::string> TRestoreRun::PoolFinish() {
   if (FPool) FPool->Finish();
+  // What is left was dropped: never written, never reported.
+  std::vector<std::string> dropped(FPoolDests.begin(), FPoolDests.end());
   FPoolDests.clear();
+  return dropped;
 }
 
 void TRestoreRun::PoolDrop() {

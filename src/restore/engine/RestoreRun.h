@@ -196,6 +196,11 @@ private:
   // most one block, so pause and Stop still act within a block), and the
   // run does not verify. False with the pool off.
   bool PoolTakes(TWorkerKind kind, bool encrypted, int64_t sourceSize) const;
+  // Whether the run may use pool threads at all.
+  bool PoolOn() const;
+  // The run's pool (one for all its modes), made on first use: at most
+  // window jobs ahead of their reports. Nothing with the pool off.
+  void StartPool(size_t window = 32);
   // Restores source (not encrypted) to dest on a pool thread. At its turn
   // on the driver: before, the worker's progress, then after with the
   // worker's code.
@@ -204,10 +209,12 @@ private:
   // Runs report at its turn, also after a Stop (at once when nothing is
   // pending).
   void PoolReport(std::function<void()> report);
-  // A pooled file not yet reported goes to dest.
+  // A pooled file not yet reported goes to dest; pooled jobs register
+  // their destination in FPoolDests and take it out in their report.
   bool PoolPending(const std::string& dest) const { return FPoolDests.count(dest) != 0; }
-  // Waits for the pooled files and runs their reports.
-  void PoolFinish();
+  // Waits for the pooled files and runs their reports; returns the
+  // destinations of the jobs a Stop dropped (never written).
+  std::vector<std::string> PoolFinish();
   // Drops what is pending without reports.
   void PoolDrop();
   // Pooled reports use the locals of the step that added them: a step left
@@ -238,8 +245,9 @@ private:
   // entry that may ask (password not known, or wrong) is extracted on the
   // driver once the entries before it are reported.
   //
-  // The entry jobs of a zip run; without pool threads (or in a test or
-  // verifying run) every entry is extracted at its turn on the driver.
+  // The entry jobs of a zip run, on the run's pool; without pool threads
+  // (or in a test or verifying run) every entry is extracted at its turn
+  // on the driver.
   std::unique_ptr<TZipEntryJobs> StartZipJobs();
   // Runs report at its turn: after the entries before it (at once when
   // none is pending). A false result ends the loop.
@@ -254,6 +262,8 @@ private:
   void ZipExtractInOrder(TZipEntryJobs& jobs, TZipRead& reader, int index, const std::string& dest,
                          bool allowSkip, std::function<void()> begin,
                          std::function<bool(const TEntryResult&, const std::string&)> done);
+  // Finishes the run's pool; what a Stop dropped joins jobs.Dropped.
+  void FinishZipPool(TZipEntryJobs& jobs);
   // Whether the loop goes on (no report ended it).
   bool ZipJobsGoOn(const TZipEntryJobs& jobs) const;
   // Waits for the pending entries and reports them. After a Stop the

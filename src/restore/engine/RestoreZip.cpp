@@ -205,8 +205,10 @@ void TRestoreRun::WholeDirectoryFromZip(const std::string& archive, const std::s
     DirFailed(archive + ":" + inner, SafeFormat(TrRestore("Directory \"%s\" not found!"), {inner}));
     return;
   }
-  // Declared after the reader: its pool threads use it.
+  // Declared after the reader: the pool's jobs read through it, so a step
+  // left by an exception drops them before the reader goes.
   const std::unique_ptr<TZipEntryJobs> jobs = StartZipJobs();
+  const TPoolScope poolScope(*this);
   for (const TZipSourceItem& item : plan.Files) {
     if (!Restoring() || !ZipJobsGoOn(*jobs)) break;
     FControl.WaitWhilePaused();
@@ -310,8 +312,10 @@ void TRestoreRun::ZipPage() {
   if (!CheckTarget(false, false)) return;
   EnterRunning();
   std::unique_ptr<TZipRead> reader;
-  // Declared after the reader: its pool threads use it.
+  // Declared after the reader: the pool's jobs read through it, so a step
+  // left by an exception drops them before the reader goes.
   const std::unique_ptr<TZipEntryJobs> jobs = StartZipJobs();
+  const TPoolScope poolScope(*this);
   // Archives were loaded with their empty directories shown.
   for (const TZipRestoreStep& step : PlanZipRestore(*list, FTarget, true)) {
     if (!Restoring() || !ZipJobsGoOn(*jobs)) break;

@@ -35,40 +35,31 @@ constexpr uint32_t JobKeyBufferSize = 4096;
 
 std::unique_ptr<TZipEntryJobs> TRestoreRun::StartZipJobs() {
   auto jobs = std::make_unique<TZipEntryJobs>();
-  const int threads = FEngine.FPoolThreads;
   // A test or verifying run reads its entries back through the reader:
   // one after the other as before.
-  if (threads == 0 || FOpt.Check != ckNone) return jobs;
-  jobs->Pool = std::make_unique<TOrderedJobs>(
-      [this] {
-        // Pause holds the entries not started. Each job sees Stop itself:
-        // a later entry may wait at its gate for this one.
-        FControl.WaitWhilePaused();
-        return true;
-      },
-      threads < 0 ? 0u : static_cast<unsigned>(threads), ZipJobsAhead);
+  if (!PoolOn() || FOpt.Check != ckNone) return jobs;
+  // A Stop drops the entries not started, and with them every later one,
+  // so no entry waits at the gate of one that never runs.
+  StartPool(ZipJobsAhead);
+  jobs->Pooled = true;
   return jobs;
 }
 
 void TRestoreRun::ZipInOrder(TZipEntryJobs& jobs, std::function<bool()> report) {
   // A report run meanwhile (ZipBeforeFolder) may have ended the loop.
   if (jobs.Ended) return;
-  if (jobs.Pool && jobs.Pool->Pending() > 0) {
-    jobs.Pool->Add(nullptr, [&jobs, report = std::move(report)] {
-      if (!jobs.Ended && !report()) jobs.Ended = true;
-    });
-    return;
-  }
-  if (!report()) jobs.Ended = true;
+  PoolReport([&jobs, report = std::move(report)] {
+    if (!jobs.Ended && !report()) jobs.Ended = true;
+  });
 }
 
 void TRestoreRun::ZipBeforeFolder(TZipEntryJobs& jobs, const std::string& dest) {
-  if (jobs.Pending.empty()) return;
+  if (FPoolDests.empty()) return;
   // A pending file where a folder of dest goes: the order of the entries
   // decides which of the two fails.
   for (std::string dir = ExtractFileDir(dest); dir.size() > FTarget.size(); dir = ExtractFileDir(dir)) {
-    if (jobs.Pending.count(dir)) {
-      jobs.Pool->Finish();
+    if (PoolPending(dir)) {
+      FinishZipPool(jobs);
       return;
     }
     if (ExtractFileDir(dir) == dir) return;
@@ -83,14 +74,14 @@ void TRestoreRun::ZipExtractInOrder(TZipEntryJobs& jobs, TZipRead& reader, int i
   const bool encrypted = reader.IsEncrypted(index);
   // What can go to the pool: one block (pause and Stop act between
   // blocks), and nothing to ask (the password is known).
-  if (jobs.Pool && h && (!encrypted || FPasswords.Known())) {
+  if (jobs.Pooled && h && (!encrypted || FPasswords.Known())) {
     auto job = std::make_shared<TZipEntryJob>();
     if (encrypted) job->Key = std::make_unique<TEncryption>(FPasswords.Password().Bytes(), h->EncMode, JobKeyBufferSize);
     if (reader.ReadEntryJob(index, DefaultRestoreBufSize, *job)) {
       auto outcome = std::make_shared<TJobOutcome>();
       std::shared_ptr<TZipJobGate> before = jobs.LastEncrypted, gate;
       if (encrypted) jobs.LastEncrypted = gate = std::make_shared<TZipJobGate>();
-      jobs.Pending.insert(dest);
+      FPoolDests.insert(dest);
       const bool resetArchive = FOpt.ArchiveBit;
       auto work = [this, &reader, job, outcome, before, gate, dest, resetArchive, encrypted] {
         bool held = false;
@@ -124,7 +115,7 @@ void TRestoreRun::ZipExtractInOrder(TZipEntryJobs& jobs, TZipRead& reader, int i
       };
       auto report = [this, &jobs, &reader, index, dest, allowSkip, outcome, gate, begin = std::move(begin),
                      done = std::move(done)] {
-        jobs.Pending.erase(jobs.Pending.find(dest));
+        FPoolDests.erase(dest);
         if (gate && jobs.LastEncrypted == gate) jobs.LastEncrypted.reset();
         if (outcome->Dropped || (outcome->Deferred && (jobs.Ended || !Restoring()))) {
           // As if the loop had ended before it.
@@ -143,12 +134,12 @@ void TRestoreRun::ZipExtractInOrder(TZipEntryJobs& jobs, TZipRead& reader, int i
         }
         if (!done(r, sysMsg)) jobs.Ended = true;
       };
-      jobs.Pool->Add(std::move(work), std::move(report));
+      FPool->Add(std::move(work), std::move(report));
       return;
     }
   }
   // On the driver, after the entries before it: it may ask.
-  if (jobs.Pool) jobs.Pool->Finish();
+  if (jobs.Pooled) FinishZipPool(jobs);
   if (jobs.Ended) return;
   begin();
   std::string sysMsg;
@@ -156,11 +147,15 @@ void TRestoreRun::ZipExtractInOrder(TZipEntryJobs& jobs, TZipRead& reader, int i
   if (!done(r, sysMsg)) jobs.Ended = true;
 }
 
+void TRestoreRun::FinishZipPool(TZipEntryJobs& jobs) {
+  for (std::string& dest : PoolFinish()) jobs.Dropped.push_back(std::move(dest));
+}
+
 bool TRestoreRun::ZipJobsGoOn(const TZipEntryJobs& jobs) const { return !jobs.Ended; }
 
 void TRestoreRun::FinishZipJobs(TZipEntryJobs& jobs) {
-  if (!jobs.Pool) return;
-  jobs.Pool->Finish();
+  if (!jobs.Pooled) return;
+  FinishZipPool(jobs);
   // Entries the run ended before: the folders made for them alone go
   // again, deepest first; a folder with anything in it stays.
   std::vector<std::string> dirs;

@@ -2,13 +2,10 @@
 // State of the small zip entries a run restores on pool threads (see
 // TRestoreRun::ZipExtractInOrder). Lives on the driver thread; the gates
 // are shared with the pool threads.
-#include "restore/engine/OrderedJobs.h"
-
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 // Whether a pooled encrypted entry passed its password check. The entries
@@ -39,10 +36,9 @@ private:
 };
 
 struct TZipEntryJobs {
-  // nullptr: every entry at its turn on the driver.
-  std::unique_ptr<TOrderedJobs> Pool;
-  // Destinations of the pooled entries not yet reported.
-  std::unordered_multiset<std::string> Pending;
+  // False: every entry at its turn on the driver. True: small entries go
+  // to the run's pool.
+  bool Pooled = false;
   // Destinations of pooled entries the run ended before (Stop, or a
   // password question cancelled): nothing was written there.
   std::vector<std::string> Dropped;
