@@ -84,7 +84,7 @@ uint32_t TCopyThread::FinishDestination(bool DocSummary, bool AltStreams, bool A
   // set-user and set-group id are dropped); data from elsewhere get the
   // new-file mode.
   const mode_t mode = S_ISREG(SourceFileData.Mode) ? (SourceFileData.Mode & 01777) : NewFileMode();
-  if (::fchmod(fd, mode) != 0) {
+  if (!FModeOnFile && ::fchmod(fd, mode) != 0) {
     const int rc = LastWinError();
     RecordSysError(rc);
     DiscardDestination();

@@ -204,6 +204,9 @@ protected:
   // it there), which lets the kernel copy the blocks.
   bool FComputeCrc = true;
   int64_t UTotal = 0;
+  // A worker that gave the open temporary file its final mode itself:
+  // FinishDestination leaves the mode alone.
+  bool FModeOnFile = false;
   // Most bytes InflateBlocks may produce (-1: no limit).
   int64_t FOutputLimit = -1;
   TEncryption* FCrypting = nullptr;  // not owned

@@ -105,16 +105,14 @@ void TZipReadThread::StampOpenFile() {
   if (!rc && FStampUnixMode) {
     mode = static_cast<mode_t>(FStampUnixMode & 01777 & ~RestoreUmask());
     if (::fchmod(fd, mode) != 0) rc = LastWinError();
-  } else if (!rc) {
-    struct stat st;
-    if (::fstat(fd, &st) == 0) mode = st.st_mode & 07777;
   }
   if (rc) {
     FStampWarning = ceMsgAttributes;
     FStampError = rc;
     return;
   }
-  SourceFileData.Mode = S_IFREG | mode;
+  // The file has its final mode: the commit sets none again.
+  FModeOnFile = true;
 }
 
 uint32_t TZipReadThread::CompareStreams(TStream& Ref, TStream& Data) {
